@@ -1,0 +1,255 @@
+// Shared helpers of the engine tests: running a key sequence by captions from a fresh state, and
+// table rows that name only the state fields they check.
+#pragma once
+
+#include "CalculatorState.h"
+#include "KeyTable.h"
+#include "SharedSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+// gtest prints a state (and so a failing equality of two states) field by field.
+inline void PrintTo(const CalculatorState& state, std::ostream* out) {
+    *out << "{display \"" << state.display << "\", indicator \"" << state.indicator
+         << "\", dblResult " << state.dblResult << ", dblOperand " << state.dblOperand
+         << ", dblMemory " << state.dblMemory << ", varOperation \""
+         << markerText(state.varOperation) << "\", varPrevOperation \""
+         << markerText(state.varPrevOperation) << "\", blnNewNumber " << state.blnNewNumber
+         << ", blnPending " << state.blnPending << ", blnEntering " << state.blnEntering
+         << ", blnPoint " << state.blnPoint << ", separator \"" << state.decimalSeparator
+         << "\"}";
+}
+
+inline void PrintTo(Marker marker, std::ostream* out) {
+    *out << '"' << markerText(marker) << '"';
+}
+
+} // namespace orvik
+
+namespace orvik::test {
+
+// The captions of a blank-separated key sequence. A word that is no caption but a run of digits
+// ("200") stands for its digit keys one after another, so rows read as the spec writes them.
+inline std::vector<std::string> splitKeys(std::string_view sequence) {
+    std::vector<std::string> captions;
+    std::istringstream words{std::string(sequence)};
+    for (std::string word; words >> word;) {
+        const bool digitRun = word.size() > 1 && word.find_first_not_of("0123456789") == std::string::npos;
+        if (digitRun) {
+            for (char digit : word) {
+                captions.emplace_back(1, digit);
+            }
+        } else {
+            captions.push_back(word);
+        }
+    }
+    return captions;
+}
+
+// Presses the keys of `sequence` on `state`, each through `keyByCaption`. An unknown caption fails
+// the test and is skipped.
+inline void pressKeys(CalculatorState& state, std::string_view sequence) {
+    for (const std::string& caption : splitKeys(sequence)) {
+        const KeyInfo* key = keyByCaption(caption);
+        if (key == nullptr || key->operation == nullptr) {
+            ADD_FAILURE() << "no key with the caption \"" << caption << "\" in \"" << sequence << '"';
+            continue;
+        }
+        key->operation(state);
+    }
+}
+
+// The state after `sequence`, pressed from the load state of a window whose locale writes
+// `decimalSeparator`.
+inline CalculatorState runKeys(std::string_view sequence, std::string decimalSeparator = ".") {
+    CalculatorState state(std::move(decimalSeparator));
+    pressKeys(state, sequence);
+    return state;
+}
+
+// `count` digit keys: `first` then `count - 1` times `rest`, as one word of a sequence.
+inline std::string digits(std::size_t count, char first = '1', char rest = '0') {
+    if (count == 0) {
+        return {};
+    }
+    return first + std::string(count - 1, rest);
+}
+
+// A double field matches when both are NaN, equal (infinities and zeros of either sign too), or
+// finite and within a few units in the last place of each other.
+inline ::testing::AssertionResult sameDouble(const char* field, double expected, double actual) {
+    const bool same = (std::isnan(expected) && std::isnan(actual)) || expected == actual ||
+                      (std::isfinite(expected) && std::isfinite(actual) &&
+                       std::fabs(expected - actual) <=
+                           4 * std::numeric_limits<double>::epsilon() *
+                               std::max(std::fabs(expected), std::fabs(actual)));
+    if (same) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << std::setprecision(17) << field << " is " << actual
+                                         << ", expected " << expected;
+}
+
+// One row of a key table: the keys, the display after the last key, and the fields the row checks.
+// Rows are written with designated initialisers, so a row names only what matters to it.
+struct KeyCase {
+    std::string keys;
+    std::string display;
+    std::optional<double> result{};   // dblResult
+    std::optional<double> operand{};  // dblOperand
+    std::optional<double> memory{};   // dblMemory
+    std::optional<Marker> op{};       // varOperation
+    std::optional<Marker> prevOp{};   // varPrevOperation
+    std::optional<bool> newNumber{};  // blnNewNumber
+    std::optional<bool> pending{};    // blnPending
+    std::optional<bool> entering{};   // blnEntering
+    std::optional<bool> point{};      // blnPoint
+    std::optional<std::string> indicator{};
+    std::string separator = ".";
+    std::string name{}; // the test's name; made from the keys when empty
+};
+
+inline void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << "keys \"" << (row.keys.size() > 60 ? row.keys.substr(0, 57) + "..." : row.keys) << "\"";
+    if (row.separator != ".") {
+        *out << " with separator \"" << row.separator << '"';
+    }
+    *out << " -> display \"" << row.display << '"';
+}
+
+// Checks every field that `row` names on `state`.
+inline void expectFields(const CalculatorState& state, const KeyCase& row) {
+    EXPECT_EQ(state.display, row.display) << "display";
+    if (row.result) {
+        EXPECT_TRUE(sameDouble("dblResult", *row.result, state.dblResult));
+    }
+    if (row.operand) {
+        EXPECT_TRUE(sameDouble("dblOperand", *row.operand, state.dblOperand));
+    }
+    if (row.memory) {
+        EXPECT_TRUE(sameDouble("dblMemory", *row.memory, state.dblMemory));
+    }
+    if (row.op) {
+        EXPECT_EQ(markerText(state.varOperation), markerText(*row.op)) << "varOperation";
+    }
+    if (row.prevOp) {
+        EXPECT_EQ(markerText(state.varPrevOperation), markerText(*row.prevOp)) << "varPrevOperation";
+    }
+    if (row.newNumber) {
+        EXPECT_EQ(state.blnNewNumber, *row.newNumber) << "blnNewNumber";
+    }
+    if (row.pending) {
+        EXPECT_EQ(state.blnPending, *row.pending) << "blnPending";
+    }
+    if (row.entering) {
+        EXPECT_EQ(state.blnEntering, *row.entering) << "blnEntering";
+    }
+    if (row.point) {
+        EXPECT_EQ(state.blnPoint, *row.point) << "blnPoint";
+    }
+    if (row.indicator) {
+        EXPECT_EQ(state.indicator, *row.indicator) << "memory indicator";
+    }
+}
+
+// Runs a row from the load state and checks it.
+inline void checkRow(const KeyCase& row) {
+    SCOPED_TRACE("keys \"" + row.keys + "\", separator \"" + row.separator + "\"");
+    expectFields(runKeys(row.keys, row.separator), row);
+}
+
+// A test name made of the keys: "2 + 3 =" becomes "2_Plus_3_Eq".
+inline std::string nameOfKeys(const std::string& keys, const std::string& separator) {
+    std::string name;
+    std::istringstream words(keys);
+    for (std::string caption; words >> caption;) {
+        std::string part;
+        if (caption == "+") part = "Plus";
+        else if (caption == "-") part = "Minus";
+        else if (caption == "*") part = "Times";
+        else if (caption == "/") part = "Div";
+        else if (caption == "=") part = "Eq";
+        else if (caption == ".") part = "Pt";
+        else if (caption == "+/-") part = "PM";
+        else if (caption == "%") part = "Pct";
+        else if (caption == "M+") part = "MPlus";
+        else {
+            for (char c : caption) {
+                if (std::isalnum(static_cast<unsigned char>(c))) {
+                    part += c;
+                }
+            }
+        }
+        if (!name.empty()) {
+            name += '_';
+        }
+        name += part;
+    }
+    if (name.empty()) {
+        name = "NoKeys";
+    }
+    if (separator == ",") {
+        name += "_comma";
+    } else if (separator != ".") {
+        name += "_otherSeparator";
+    }
+    return name;
+}
+
+// The name generator of INSTANTIATE_TEST_SUITE_P for a table of KeyCase rows.
+struct KeyCaseName {
+    std::string operator()(const ::testing::TestParamInfo<KeyCase>& info) const {
+        return info.param.name.empty() ? nameOfKeys(info.param.keys, info.param.separator) : info.param.name;
+    }
+};
+
+// Two states are the same when every field is, a NaN matching a NaN (operator== tells them apart).
+inline ::testing::AssertionResult sameState(const CalculatorState& actual,
+                                            const CalculatorState& expected) {
+    const auto sameNumber = [](double a, double b) {
+        return a == b || (std::isnan(a) && std::isnan(b));
+    };
+    const bool same = actual.display == expected.display && actual.indicator == expected.indicator &&
+                      sameNumber(actual.dblResult, expected.dblResult) &&
+                      sameNumber(actual.dblOperand, expected.dblOperand) &&
+                      sameNumber(actual.dblMemory, expected.dblMemory) &&
+                      actual.varOperation == expected.varOperation &&
+                      actual.varPrevOperation == expected.varPrevOperation &&
+                      actual.blnNewNumber == expected.blnNewNumber &&
+                      actual.blnPending == expected.blnPending &&
+                      actual.blnEntering == expected.blnEntering &&
+                      actual.blnPoint == expected.blnPoint &&
+                      actual.decimalSeparator == expected.decimalSeparator;
+    if (same) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the state is\n  " << ::testing::PrintToString(actual)
+                                         << "\nexpected\n  " << ::testing::PrintToString(expected);
+}
+
+// The check of a key that must change nothing but `blnPoint`, which it sets False: `key` pressed
+// after `prefix` leaves the state exactly as before, but for that flag.
+inline void expectOnlyPointCleared(std::string_view prefix, std::string_view key) {
+    SCOPED_TRACE("keys \"" + std::string(prefix) + "\" then \"" + std::string(key) + '"');
+    CalculatorState state = runKeys(prefix);
+    CalculatorState expected = state;
+    expected.blnPoint = false;
+    pressKeys(state, key);
+    EXPECT_TRUE(sameState(state, expected));
+}
+
+} // namespace orvik::test

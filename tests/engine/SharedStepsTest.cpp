@@ -1,0 +1,421 @@
+// Part 1.1: the shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error
+// resets and FinishAsResult, and the load state.
+#include "KeySequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace orvik::test {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---------------------------------------------------------------------------------------------
+// The load state
+
+TEST(LoadState, HoldsTheValuesOfTheFieldTable) {
+    const CalculatorState state;
+    EXPECT_EQ(state.display, "0");
+    EXPECT_EQ(state.indicator, "");
+    EXPECT_EQ(state.dblResult, 0);
+    EXPECT_EQ(state.dblOperand, 0);
+    EXPECT_EQ(state.dblMemory, 0);
+    EXPECT_EQ(state.varOperation, Marker::None);
+    EXPECT_EQ(state.varPrevOperation, Marker::None);
+    EXPECT_TRUE(state.blnNewNumber);
+    EXPECT_FALSE(state.blnPending);
+    EXPECT_FALSE(state.blnEntering);
+    EXPECT_FALSE(state.blnPoint);
+    EXPECT_EQ(state.decimalSeparator, ".");
+}
+
+TEST(LoadState, KeepsTheGivenSeparator) {
+    const CalculatorState state(",");
+    EXPECT_EQ(state.decimalSeparator, ",");
+    EXPECT_EQ(state.display, "0");
+    EXPECT_EQ(state, runKeys("", ","));
+}
+
+TEST(MarkerText, NamesEveryMarker) {
+    EXPECT_EQ(markerText(Marker::None), "");
+    EXPECT_EQ(markerText(Marker::Plus), "+");
+    EXPECT_EQ(markerText(Marker::Minus), "-");
+    EXPECT_EQ(markerText(Marker::Multiply), "*");
+    EXPECT_EQ(markerText(Marker::Divide), "/");
+    EXPECT_EQ(markerText(Marker::Sqr), "Sqr");
+    EXPECT_EQ(markerText(Marker::Percent), "%");
+    EXPECT_EQ(markerText(Marker::Equals), "=");
+}
+
+TEST(Messages, HaveTheSpecifiedTexts) {
+    EXPECT_EQ(kDivideByZeroMessage, "Cannot Devide By Zero");
+    EXPECT_EQ(kUndefinedResultMessage, "Result is undefined");
+    EXPECT_EQ(kOverflowText, "Overflow");
+    EXPECT_EQ(kNegativeOverflowText, "-Overflow");
+    EXPECT_EQ(kNotANumberText, "Not a number");
+}
+
+// ---------------------------------------------------------------------------------------------
+// ShowNumber: what C's "%.15G" writes, with the user's separator
+
+struct ShowCase {
+    double value;
+    std::string text;
+    std::string separator = ".";
+};
+
+void PrintTo(const ShowCase& row, std::ostream* out) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", row.value);
+    *out << "ShowNumber(" << buffer << ", \"" << row.separator << "\") = \"" << row.text << '"';
+}
+
+class ShowNumberTable : public ::testing::TestWithParam<ShowCase> {};
+
+TEST_P(ShowNumberTable, WritesTheDisplayForm) {
+    const ShowCase& row = GetParam();
+    EXPECT_EQ(ShowNumber(row.value, row.separator), row.text);
+    CalculatorState state(row.separator);
+    EXPECT_EQ(ShowNumber(state, row.value), row.text) << "the state's overload";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Integers, ShowNumberTable,
+    ::testing::Values(ShowCase{0, "0"}, ShowCase{-0.0, "0"}, ShowCase{1, "1"}, ShowCase{-1, "-1"},
+                      ShowCase{12, "12"}, ShowCase{100, "100"}, ShowCase{1000000, "1000000"},
+                      ShowCase{1e14, "100000000000000"},
+                      ShowCase{999999999999999.0, "999999999999999"},
+                      ShowCase{-999999999999999.0, "-999999999999999"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Fractions, ShowNumberTable,
+    ::testing::Values(ShowCase{0.5, "0.5"}, ShowCase{-0.5, "-0.5"}, ShowCase{12.5, "12.5"},
+                      ShowCase{-2.5, "-2.5"}, ShowCase{1.0 / 3, "0.333333333333333"},
+                      ShowCase{2.0 / 3, "0.666666666666667"},
+                      ShowCase{1.0 / 9, "0.111111111111111"},
+                      ShowCase{std::sqrt(2.0), "1.4142135623731"},
+                      ShowCase{std::sqrt(5.0), "2.23606797749979"}, ShowCase{0.1 + 0.2, "0.3"},
+                      ShowCase{3 - 0.09, "2.91"}, ShowCase{1234567.5, "1234567.5"},
+                      ShowCase{123456789012345.6, "123456789012346"}, ShowCase{0.0001, "0.0001"},
+                      ShowCase{0.00012345678901234567, "0.000123456789012346"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ExponentForm, ShowNumberTable,
+    ::testing::Values(ShowCase{1e15, "1E+15"}, ShowCase{-1e15, "-1E+15"}, ShowCase{1e16, "1E+16"},
+                      ShowCase{999999999999999.5, "1E+15"}, ShowCase{1e100, "1E+100"},
+                      ShowCase{123456789012345678.0, "1.23456789012346E+17"},
+                      ShowCase{12345678901234567890.0, "1.23456789012346E+19"},
+                      ShowCase{-12345678901234567890.0, "-1.23456789012346E+19"},
+                      ShowCase{1e-5, "1E-05"}, ShowCase{1.5e-7, "1.5E-07"},
+                      ShowCase{-1e-10, "-1E-10"},
+                      ShowCase{0.0000999999999999999, "9.99999999999999E-05"},
+                      ShowCase{std::numeric_limits<double>::max(), "1.79769313486232E+308"},
+                      ShowCase{std::numeric_limits<double>::min(), "2.2250738585072E-308"},
+                      ShowCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheRange, ShowNumberTable,
+    ::testing::Values(ShowCase{kInf, "Overflow"}, ShowCase{-kInf, "-Overflow"},
+                      ShowCase{std::numeric_limits<double>::quiet_NaN(), "Not a number"},
+                      ShowCase{-std::numeric_limits<double>::quiet_NaN(), "Not a number"},
+                      ShowCase{kInf, "Overflow", ","}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CommaSeparator, ShowNumberTable,
+    ::testing::Values(ShowCase{0, "0", ","}, ShowCase{-0.0, "0", ","}, ShowCase{0.5, "0,5", ","},
+                      ShowCase{2.5, "2,5", ","}, ShowCase{-1.5, "-1,5", ","},
+                      ShowCase{1234567.5, "1234567,5", ","}, ShowCase{1000000, "1000000", ","},
+                      ShowCase{1.0 / 3, "0,333333333333333", ","},
+                      ShowCase{1.5e-7, "1,5E-07", ","}, ShowCase{1e16, "1E+16", ","},
+                      ShowCase{123456789012345678.0, "1,23456789012346E+17", ","}));
+
+// A separator of more than one byte (U+066B ARABIC DECIMAL SEPARATOR) is written whole.
+INSTANTIATE_TEST_SUITE_P(MultiByteSeparator, ShowNumberTable,
+                         ::testing::Values(ShowCase{0.5, "0\u066B5", "\u066B"},
+                                           ShowCase{12, "12", "\u066B"}));
+
+// Against the C library itself, over many doubles of every magnitude.
+TEST(ShowNumber, AgreesWithPrintfFifteenG) {
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<int> exponent(-330, 330);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double value;
+        if (i % 2 == 0) {
+            value = mantissa(random) * std::pow(10.0, exponent(random));
+        } else {
+            const std::uint64_t pattern = bits(random);
+            std::memcpy(&value, &pattern, sizeof value);
+        }
+        if (i % 3 == 0) {
+            value = -value;
+        }
+        if (!std::isfinite(value) || value == 0) {
+            continue;
+        }
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15G", value);
+        ASSERT_EQ(ShowNumber(value, "."), buffer) << "value " << std::setprecision(17) << value;
+        ++checked;
+    }
+    EXPECT_GT(checked, 15000);
+}
+
+// Small integers and short fractions, where the rounding to 15 digits matters most.
+TEST(ShowNumber, AgreesWithPrintfOnShortNumbers) {
+    for (int n = -2000; n <= 2000; ++n) {
+        for (double scale : {1.0, 0.1, 0.01, 0.001, 1e-7, 1e7, 1e13, 1e14, 1e15}) {
+            const double value = n * scale;
+            if (value == 0) {
+                continue;
+            }
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.15G", value);
+            ASSERT_EQ(ShowNumber(value, "."), buffer) << "value " << std::setprecision(17) << value;
+        }
+    }
+}
+
+TEST(ShowNumber, NeverWritesABlankOrAGroupSeparator) {
+    for (double value : {1234567.0, 1234567890123.0, -98765.4321, 1e14}) {
+        for (const char* separator : {".", ","}) {
+            const std::string text = ShowNumber(value, separator);
+            EXPECT_EQ(text.find(' '), std::string::npos) << text;
+            EXPECT_EQ(text.find(std::string(separator) == "." ? ',' : '.'), std::string::npos) << text;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReadNumber and ReadDisplay
+
+struct ReadCase {
+    std::string text;
+    double value;
+    std::string separator = ".";
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out) {
+    *out << "ReadNumber(\"" << (row.text.size() > 40 ? row.text.substr(0, 40) + "..." : row.text)
+         << "\", \"" << row.separator << "\") = " << std::setprecision(17) << row.value;
+}
+
+class ReadNumberTable : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadNumberTable, ReadsTheLeadingNumber) {
+    const ReadCase& row = GetParam();
+    EXPECT_TRUE(sameDouble("ReadNumber", row.value, ReadNumber(row.text, row.separator)));
+    CalculatorState state(row.separator);
+    state.display = row.text;
+    EXPECT_TRUE(sameDouble("ReadDisplay", row.value, ReadDisplay(state)));
+}
+
+// Every number text that the keys leave in the display.
+INSTANTIATE_TEST_SUITE_P(
+    TypedNumbers, ReadNumberTable,
+    ::testing::Values(ReadCase{"0", 0}, ReadCase{"7", 7}, ReadCase{"123", 123},
+                      ReadCase{"0007", 7}, ReadCase{"07", 7}, ReadCase{"00", 0},
+                      ReadCase{"0.", 0}, ReadCase{"0.0", 0}, ReadCase{"12.", 12},
+                      ReadCase{"1.5", 1.5}, ReadCase{"0.50", 0.5}, ReadCase{"0.05", 0.05},
+                      ReadCase{"-5", -5}, ReadCase{"-12", -12}, ReadCase{"-125", -125},
+                      ReadCase{"-1.5", -1.5}, ReadCase{"-0", 0},
+                      ReadCase{"12345678901234567890", 12345678901234567890.0},
+                      ReadCase{"0.333333333333333", 0.333333333333333},
+                      ReadCase{"999999999999999", 999999999999999.0}));
+
+// The exponent form that ShowNumber writes, also with digits appended to it.
+INSTANTIATE_TEST_SUITE_P(
+    ExponentForm, ReadNumberTable,
+    ::testing::Values(ReadCase{"1E+16", 1e16}, ReadCase{"1E-05", 1e-5},
+                      ReadCase{"1.5E-07", 1.5e-7}, ReadCase{"-1.23456789012346E+19", -1.23456789012346e19},
+                      ReadCase{"1E+165", 1e165}, ReadCase{"1E-055", 1e-55},
+                      ReadCase{"1.23456789012346E+197", 1.23456789012346e197},
+                      ReadCase{"1e5", 1e5}, ReadCase{"2e-3", 0.002}, ReadCase{"3E4", 3e4},
+                      ReadCase{"1,5E-07", 1.5e-7, ","}));
+
+// A text that is neither a number nor a message reads its longest leading number.
+INSTANTIATE_TEST_SUITE_P(
+    LongestLeadingNumber, ReadNumberTable,
+    ::testing::Values(ReadCase{"1.5.", 1.5}, ReadCase{"0.25.", 0.25}, ReadCase{"1.5.3", 1.5},
+                      ReadCase{"12..", 12}, ReadCase{"1E+16.", 1e16}, ReadCase{"1E+16.5", 1e16},
+                      ReadCase{"1E", 1}, ReadCase{"1E+", 1}, ReadCase{"1E-", 1},
+                      ReadCase{"2.5E", 2.5}, ReadCase{"1,5", 1}, ReadCase{"-", 0},
+                      ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"E5", 0}, ReadCase{"x12", 0},
+                      ReadCase{"1,5,", 1.5, ","}, ReadCase{"1,5.", 1.5, ","},
+                      ReadCase{"1.5,", 1.5, ","}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ReadNumberTable,
+    ::testing::Values(ReadCase{"Cannot Devide By Zero", 0}, ReadCase{"Result is undefined", 0},
+                      ReadCase{"Cannot Devide By Zero", 0, ","},
+                      ReadCase{"Result is undefined", 0, ","}));
+
+// The separator of the locale and "." are both read.
+INSTANTIATE_TEST_SUITE_P(
+    CommaSeparator, ReadNumberTable,
+    ::testing::Values(ReadCase{"1,5", 1.5, ","}, ReadCase{"1.5", 1.5, ","},
+                      ReadCase{"0,", 0, ","}, ReadCase{"12,", 12, ","},
+                      ReadCase{"-0,5", -0.5, ","}, ReadCase{"0,05", 0.05, ","},
+                      ReadCase{"0\u066B5", 0.5, "\u066B"}, ReadCase{"0.5", 0.5, "\u066B"}));
+
+// The texts of numbers beyond the double range, and typed numbers beyond it.
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheRange, ReadNumberTable,
+    ::testing::Values(ReadCase{"Overflow", kInf}, ReadCase{"-Overflow", -kInf},
+                      ReadCase{"Not a number", std::numeric_limits<double>::quiet_NaN()},
+                      ReadCase{"Overflow5", kInf}, ReadCase{"Overflow.", kInf},
+                      ReadCase{"-Overflow.", -kInf}, ReadCase{"-Overflow7", -kInf},
+                      ReadCase{"Not a number.", std::numeric_limits<double>::quiet_NaN()},
+                      ReadCase{"Not a number3", std::numeric_limits<double>::quiet_NaN()},
+                      ReadCase{"Overflow,", kInf, ","},
+                      ReadCase{digits(400), kInf}, ReadCase{"-" + digits(400), -kInf},
+                      ReadCase{digits(400, '9', '9'), kInf},
+                      ReadCase{digits(400) + ".5", kInf},
+                      ReadCase{"1E+400", kInf}, ReadCase{"-1E+400", -kInf},
+                      ReadCase{"1E+3085", kInf},
+                      ReadCase{"0." + std::string(400, '0') + "1", 0},
+                      ReadCase{"-0." + std::string(400, '0') + "1", 0},
+                      ReadCase{"1E-400", 0}, ReadCase{"-1E-400", 0},
+                      ReadCase{"0," + std::string(400, '0') + "1", 0, ","},
+                      ReadCase{digits(400), kInf, ","}));
+
+// A shown number reads back as itself rounded to 15 significant digits.
+TEST(ReadNumber, ReadsAShownNumberAsItsFifteenDigitRounding) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < 5000; ++i) {
+        const double value = (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15G", value);
+        const double rounded = std::strtod(buffer, nullptr);
+        ASSERT_EQ(ReadNumber(ShowNumber(value, "."), "."), rounded) << buffer;
+        ASSERT_EQ(ReadNumber(ShowNumber(value, ","), ","), rounded) << buffer;
+    }
+}
+
+TEST(ReadNumber, ReadsTypedDigitsToTheNearestDouble) {
+    EXPECT_EQ(ReadNumber("0.1", "."), 0.1);
+    EXPECT_EQ(ReadNumber("0,1", ","), 0.1);
+    EXPECT_EQ(ReadNumber("9007199254740993", "."), 9007199254740992.0); // ties to even
+    EXPECT_EQ(ReadNumber("9007199254740995", "."), 9007199254740996.0);
+    EXPECT_EQ(ReadNumber(digits(309), "."), 1e308);
+    EXPECT_EQ(ReadNumber(digits(309, '1', '1'), "."), std::strtod(digits(309, '1', '1').c_str(), nullptr));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ShowsMessage
+
+TEST(ShowsMessage, IsTrueForTheTwoMessagesOnly) {
+    CalculatorState state;
+    for (std::string_view message : {kDivideByZeroMessage, kUndefinedResultMessage}) {
+        state.display = message;
+        EXPECT_TRUE(ShowsMessage(state)) << state.display;
+    }
+    for (const char* text : {"0", "12", "0.", "Overflow", "-Overflow", "Not a number",
+                             "cannot devide by zero", "Cannot Divide By Zero", "Result is undefined.",
+                             " Result is undefined", ""}) {
+        state.display = text;
+        EXPECT_FALSE(ShowsMessage(state)) << '"' << state.display << '"';
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The resets and FinishAsResult
+
+// A state in which every field differs from its load value.
+CalculatorState busyState() {
+    CalculatorState state(",");
+    state.display = "12,5";
+    state.indicator = "M";
+    state.dblResult = 7;
+    state.dblOperand = 3;
+    state.dblMemory = 9;
+    state.varOperation = Marker::Multiply;
+    state.varPrevOperation = Marker::Minus;
+    state.blnNewNumber = false;
+    state.blnPending = true;
+    state.blnEntering = true;
+    state.blnPoint = true;
+    return state;
+}
+
+TEST(DivideByZeroReset, SetsItsFieldsAndKeepsMemoryAndPoint) {
+    CalculatorState state = busyState();
+    CalculatorState expected = state;
+    expected.dblResult = 0;
+    expected.dblOperand = 0;
+    expected.varOperation = Marker::None;
+    expected.varPrevOperation = Marker::None;
+    expected.display = "Cannot Devide By Zero";
+    expected.blnPending = false;
+    expected.blnNewNumber = true;
+    expected.blnEntering = false;
+    DivideByZeroReset(state);
+    EXPECT_EQ(state, expected);
+    EXPECT_TRUE(ShowsMessage(state));
+    EXPECT_EQ(ReadDisplay(state), 0);
+
+    CalculatorState pointless = busyState();
+    pointless.blnPoint = false;
+    DivideByZeroReset(pointless);
+    EXPECT_FALSE(pointless.blnPoint);
+}
+
+TEST(UndefinedResultReset, SetsItsFieldsAndKeepsThePreviousMarker) {
+    CalculatorState state = busyState();
+    CalculatorState expected = state;
+    expected.dblResult = 0;
+    expected.dblOperand = 0;
+    expected.varOperation = Marker::None;
+    expected.display = "Result is undefined";
+    expected.blnPending = false;
+    expected.blnNewNumber = true;
+    expected.blnEntering = false;
+    UndefinedResultReset(state);
+    EXPECT_EQ(state, expected);
+    EXPECT_EQ(state.varPrevOperation, Marker::Minus);
+    EXPECT_TRUE(ShowsMessage(state));
+    EXPECT_EQ(ReadDisplay(state), 0);
+}
+
+TEST(FinishAsResult, ShowsTheResultAndSetsTheFlags) {
+    for (bool newNumber : {false, true}) {
+        SCOPED_TRACE(newNumber);
+        CalculatorState state = busyState();
+        state.dblResult = 2.5;
+        CalculatorState expected = state;
+        expected.display = "2,5";
+        expected.blnPending = true;
+        expected.blnNewNumber = newNumber;
+        expected.blnEntering = false;
+        FinishAsResult(state, newNumber);
+        EXPECT_EQ(state, expected);
+    }
+    CalculatorState idle;
+    idle.dblResult = 1.0 / 3;
+    FinishAsResult(idle, false);
+    EXPECT_EQ(idle.display, "0.333333333333333");
+    EXPECT_TRUE(idle.blnPending);
+    EXPECT_FALSE(idle.blnNewNumber);
+    EXPECT_EQ(idle.dblResult, 1.0 / 3) << "the result keeps its full precision";
+
+    idle.dblResult = kInf;
+    FinishAsResult(idle, false);
+    EXPECT_EQ(idle.display, "Overflow");
+    idle.dblResult = kNaN;
+    FinishAsResult(idle, true);
+    EXPECT_EQ(idle.display, "Not a number");
+}
+
+} // namespace
+} // namespace orvik::test

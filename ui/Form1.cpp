@@ -1,0 +1,165 @@
+#include "Form1.h"
+
+#include "ControlTable.h"
+#include "GraphicalButtonStyle.h"
+#include "KeyTable.h"
+#include "PicturePanel.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace orvik {
+
+namespace {
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect pixelGeometry(const ControlInfo& control) {
+    return {twipsToPixels(control.left), twipsToPixels(control.top),
+            twipsToPixels(control.width), twipsToPixels(control.height)};
+}
+
+void applyFont(QWidget* widget, const ControlInfo& control) {
+    QFont font = widget->font();
+    if (!control.fontFace.empty()) {
+        font.setFamily(qtText(control.fontFace));
+        font.setPointSizeF(control.fontPointSize);
+    }
+    font.setBold(true);
+    font.setItalic(false);
+    widget->setFont(font);
+}
+
+const char* styleName(ButtonStyle style) {
+    return style == ButtonStyle::Graphical ? "graphical" : "standard";
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      state_(QLocale().decimalPoint().toStdString()) {
+    setWindowTitle(tr("Calculator"));
+    setWindowIcon(QIcon(QStringLiteral(":/orvik/icon.png")));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    setCentralWidget(client);
+    buildControls(client);
+    buildMenus();
+    // The window takes exactly the size of its client area and menu bar, and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    showState();
+}
+
+void Form1::buildControls(QWidget* client) {
+    auto* graphical = new GraphicalButtonStyle(this);
+    for (const ControlInfo& control : controlTable()) {
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case ControlKind::Display:
+            Text1 = new QLineEdit(client);
+            Text1->setReadOnly(true);
+            Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            widget = Text1;
+            break;
+        case ControlKind::MemoryIndicator: {
+            Label1 = new QLabel(client);
+            Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+            Label1->setAlignment(Qt::AlignCenter);
+            // Only the text is red; the frame keeps the palette's own line colour.
+            QPalette palette = Label1->palette();
+            palette.setColor(QPalette::BrightText, QColor(255, 0, 0));
+            Label1->setPalette(palette);
+            Label1->setForegroundRole(QPalette::BrightText);
+            widget = Label1;
+            break;
+        }
+        case ControlKind::Key: {
+            auto* button = new QPushButton(qtText(control.caption), client);
+            button->setAutoDefault(false);
+            button->setProperty("buttonStyle", styleName(control.style));
+            if (control.style == ButtonStyle::Graphical) {
+                button->setStyle(graphical);
+            }
+            // The hidden keys exist but have no operation and are never shown.
+            if (const KeyInfo* key = keyByControl(control.name); key != nullptr) {
+                connect(button, &QPushButton::clicked, this,
+                        [this, operation = key->operation] { press(operation); });
+            }
+            widget = button;
+            break;
+        }
+        case ControlKind::Picture:
+            Image1 = new PicturePanel(client);
+            widget = Image1;
+            break;
+        }
+        widget->setObjectName(qtText(control.name));
+        widget->setAccessibleName(tr(control.accessibleName.data()));
+        widget->setGeometry(pixelGeometry(control));
+        if (control.kind != ControlKind::Picture) {
+            applyFont(widget, control);
+        }
+        widget->setVisible(!control.hidden);
+    }
+
+    QWidget* previous = nullptr;
+    for (std::string_view name : focusOrder()) {
+        auto* widget = client->findChild<QWidget*>(qtText(name), Qt::FindDirectChildrenOnly);
+        widget->setFocusPolicy(Qt::StrongFocus);
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+    client->findChild<QWidget*>(qtText(focusOrder().front()))->setFocus();
+}
+
+void Form1::buildMenus() {
+    QMenu* mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QAction* mnuExit = mnuFile->addAction(tr("E&xit"), this, &Form1::mnuExit_Click);
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuExit->setShortcutContext(Qt::ApplicationShortcut);
+
+    QMenu* mnuPicture = menuBar()->addMenu(tr("&Picture"));
+    mnuPicture->setObjectName(QStringLiteral("mnuPicture"));
+    QAction* mnuLoad = mnuPicture->addAction(tr("&Load"));
+    mnuLoad->setObjectName(QStringLiteral("mnuLoad"));
+    mnuLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    QMenu* mnuHelp = menuBar()->addMenu(tr("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* mnuAbout = mnuHelp->addAction(tr("&About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void Form1::press(KeyOperation operation) {
+    operation(state_);
+    showState();
+}
+
+void Form1::showState() {
+    Text1->setText(QString::fromStdString(state_.display));
+    Label1->setText(QString::fromStdString(state_.indicator));
+    // A screen reader speaks the description; a bare "M" or silence would tell the user nothing.
+    Label1->setAccessibleDescription(state_.indicator.empty() ? tr("Memory empty")
+                                                              : tr("Memory stored"));
+}
+
+// Ends the program at once: no window is asked, nothing is saved.
+void Form1::mnuExit_Click() { QCoreApplication::exit(0); }
+
+} // namespace orvik

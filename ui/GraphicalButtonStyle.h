@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace orvik {
+
+// The "graphical" push-button look: a classic shaded bevel in the palette's own colours, so
+// these keys stand apart from the standard ones while fitting any desktop theme.
+class GraphicalButtonStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    explicit GraphicalButtonStyle(QObject* parent);
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+};
+
+} // namespace orvik
