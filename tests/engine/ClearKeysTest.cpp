@@ -1,4 +1,4 @@
-// Part 1.1: the clear keys C and CE.
+// The clear keys C and CE.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,11 @@ TEST(ClearEntryKey, ClearsTheEntryAndKeepsTheCalculation) {
 }
 
 class ClearKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(ClearKeys, BehaveAsSpecified) { checkRow(GetParam()); }
+TEST_P(ClearKeys, SetExactlyTheirFields) {
+    checkRow(GetParam());
+}
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ClearKeys,
     ::testing::Values(
@@ -97,13 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "CE 5 + 3 =", .display = "53"},
         KeyCase{.keys = "CE 5 MS + 3 =", .display = "8"},
         KeyCase{.keys = "CE 5 C + 3 =", .display = "3"},
-        KeyCase{.keys = "2 + 3 = CE", .display = "0", .result = 5, .operand = 0,
-                .op = M::Equals, .prevOp = M::Plus, .pending = true},
+        KeyCase{.keys = "2 + 3 = CE", .display = "0", .result = 5, .operand = 0, .op = M::Equals,
+                .prevOp = M::Plus, .pending = true},
         KeyCase{.keys = "2 + 3 = CE =", .display = "5"},
         KeyCase{.keys = "1 / 3 = * 3 =", .display = "0.999999999999999"},
-        KeyCase{.keys = "5 / 0 =", .display = "Cannot Devide By Zero", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false},
+        KeyCase{.keys = "5 / 0 =", .display = "Cannot Devide By Zero", .result = 0, .operand = 0,
+                .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false},
         KeyCase{.keys = "5 / 0 = 7 + 2 =", .display = "9"},
         KeyCase{.keys = "5 / 0 = + 2 =", .display = "2"},
         KeyCase{.keys = "4 - 9 = Sqr", .display = "Result is undefined", .op = M::None,
@@ -119,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "1 . CE . 5", .display = "0,5", .separator = ","},
         KeyCase{.keys = "1 . 5 + 2 C", .display = "0", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 } // namespace
 } // namespace orvik::test

@@ -1,5 +1,5 @@
 // The engine is standard C++ only: no header or source under engine/ includes a Qt header, and its
-// CMake target links no Qt library (Overview, Dependencies; engine/CMakeLists.txt).
+// CMake target links no Qt library (engine/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool isSource(const fs::path& path) {
-    static const std::set<std::string> extensions{".h", ".hh", ".hpp", ".hxx", ".c", ".cc",
-                                                  ".cpp", ".cxx", ".ipp", ".inl"};
+    static const std::set<std::string> extensions{".h",  ".hh",  ".hpp", ".hxx", ".c",
+                                                  ".cc", ".cpp", ".cxx", ".ipp", ".inl"};
     return extensions.contains(path.extension().string());
 }
 
@@ -57,7 +57,8 @@ TEST(EngineIndependence, NoEngineFileIncludesAQtHeader) {
 TEST(EngineIndependence, TheEngineTargetLinksNoQt) {
     const fs::path lists = fs::path(ORVIK_ENGINE_DIR) / "CMakeLists.txt";
     ASSERT_TRUE(fs::exists(lists)) << lists;
-    const std::regex qtUse(R"(find_package\s*\(\s*Qt|Qt[56]?::|qt_add_|qt[56]_)", std::regex::icase);
+    const std::regex qtUse(R"(find_package\s*\(\s*Qt|Qt[56]?::|qt_add_|qt[56]_)",
+                           std::regex::icase);
     std::smatch match;
     const std::string text = contents(lists);
     EXPECT_FALSE(std::regex_search(text, match, qtUse)) << lists << " uses " << match.str();

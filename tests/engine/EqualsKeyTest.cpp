@@ -1,4 +1,4 @@
-// Part 1.4: the equals key.
+// The equals key.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,12 @@ namespace {
 using M = Marker;
 
 class EqualsKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(EqualsKey, FollowsTheStateTable) { checkRow(GetParam()); }
+TEST_P(EqualsKey, FollowsTheStateTable) {
+    checkRow(GetParam());
+}
 
 // Rows "nothing pending".
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, EqualsKey,
     ::testing::Values(
@@ -23,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .point = false},
         KeyCase{.keys = "4 - 9 = Sqr =", .display = "0", .result = 0, .op = M::None,
                 .prevOp = M::Minus, .newNumber = false, .pending = true},
-        KeyCase{.keys = "4 +/- Sqr =", .display = "0", .result = 0, .op = M::None,
-                .pending = true},
+        KeyCase{.keys = "4 +/- Sqr =", .display = "0", .result = 0, .op = M::None, .pending = true},
         KeyCase{.keys = "5 / 0 = =", .display = "0", .op = M::None, .separator = ","},
         // Otherwise: the display's number is the result, marker "=".
         KeyCase{.keys = "5 =", .display = "5", .result = 5, .operand = 0, .op = M::Equals,
@@ -39,13 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         // dblOperand and varPrevOperation are kept, and a further "=" repeats what they describe.
         KeyCase{.keys = "2 * 3 = +/- Sqr 4 =", .display = "4", .result = 4, .operand = 0,
                 .op = M::Equals, .prevOp = M::Multiply},
-        KeyCase{.keys = "2 * 3 = +/- Sqr 4 = =", .display = "0", .result = 0,
-                .newNumber = true},
+        KeyCase{.keys = "2 * 3 = +/- Sqr 4 = =", .display = "0", .result = 0, .newNumber = true},
         KeyCase{.keys = "1 2 . =", .display = "12", .separator = ","},
         KeyCase{.keys = "1 . 5 =", .display = "1,5", .result = 1.5, .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Rows "+", "-", "*" and "/" pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticPending, EqualsKey,
     ::testing::Values(
@@ -54,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .point = false},
         KeyCase{.keys = "8 - 3 =", .display = "5", .result = 5, .operand = 3, .prevOp = M::Minus},
         KeyCase{.keys = "1 - 1 =", .display = "0", .result = 0, .newNumber = false},
-        KeyCase{.keys = "7 * =", .display = "49", .result = 49, .operand = 7,
-                .prevOp = M::Multiply},
+        KeyCase{
+            .keys = "7 * =", .display = "49", .result = 49, .operand = 7, .prevOp = M::Multiply},
         KeyCase{.keys = "5 * 0 =", .display = "0", .result = 0, .newNumber = false},
         KeyCase{.keys = "6 / 3 =", .display = "2", .result = 2, .operand = 3, .op = M::Equals,
                 .prevOp = M::Divide, .newNumber = false},
@@ -67,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "1 . 5 + 1 =", .display = "2,5", .separator = ","},
         KeyCase{.keys = "7 / 2 =", .display = "3,5", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "/" pending with a display that reads 0.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DivideByZero, EqualsKey,
     ::testing::Values(
@@ -81,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "5 / 0 = C 7 + 1 =", .display = "8"},
         KeyCase{.keys = "5 / 0 =", .display = "Cannot Devide By Zero", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Rows "Sqr" pending: the display is read; only a previous "-" is still applied.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, EqualsKey,
     ::testing::Values(
-        KeyCase{.keys = "10 - 9 Sqr =", .display = "7", .result = 7, .operand = 3,
-                .op = M::Equals, .prevOp = M::Sqr, .newNumber = false, .pending = true,
-                .entering = false},
+        KeyCase{.keys = "10 - 9 Sqr =", .display = "7", .result = 7, .operand = 3, .op = M::Equals,
+                .prevOp = M::Sqr, .newNumber = false, .pending = true, .entering = false},
         KeyCase{.keys = "10 - 9 Sqr 5 =", .display = "5", .result = 5, .operand = 5},
         KeyCase{.keys = "9 - 16 Sqr =", .display = "5"},
         KeyCase{.keys = "5 - 0 Sqr =", .display = "5"},
@@ -106,8 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "2 - 9 Sqr =", .display = "-1", .result = -1, .prevOp = M::Sqr},
         KeyCase{.keys = "2 Sqr =", .display = "1,4142135623731", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Rows "%" pending: the percentage in dblOperand completes the previous operation.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PercentPending, EqualsKey,
     ::testing::Values(
@@ -127,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 + 10 % 5 . 5 =", .display = "220"},
         KeyCase{.keys = "9 + 16 % Sqr =", .display = "10.2", .result = 10.2, .operand = 1.2},
         // "/" with the percentage 0.
-        KeyCase{.keys = "0 / 5 % =", .display = "Cannot Devide By Zero", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false},
+        KeyCase{.keys = "0 / 5 % =", .display = "Cannot Devide By Zero", .result = 0, .operand = 0,
+                .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false},
         // Any other varPrevOperation: nothing happens.
         KeyCase{.keys = "2 + 3 = 10 % =", .display = "0.5", .result = 0.5, .operand = 0.5,
                 .op = M::Percent, .prevOp = M::Equals, .pending = true},
@@ -137,16 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 + 10 % =", .display = "220", .separator = ","},
         KeyCase{.keys = "3 - 3 % =", .display = "2,91", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Rows "=" pending: the repeat, which never reads the display.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Repeat, EqualsKey,
     ::testing::Values(
         KeyCase{.keys = "2 + 3 = =", .display = "8", .result = 8, .operand = 3, .op = M::Equals,
                 .prevOp = M::Plus, .newNumber = false, .pending = true, .entering = false},
         KeyCase{.keys = "4 +/- + 2 = =", .display = "0", .result = 0, .newNumber = true},
-        KeyCase{.keys = "7 + = =", .display = "21"},
-        KeyCase{.keys = "2 + 3 = 4 =", .display = "8"},
+        KeyCase{.keys = "7 + = =", .display = "21"}, KeyCase{.keys = "2 + 3 = 4 =", .display = "8"},
         KeyCase{.keys = "2 + 3 = +/- =", .display = "8"},
         KeyCase{.keys = "2 + 3 = CE =", .display = "5", .result = 5, .operand = 0},
         KeyCase{.keys = "1 - 1 = =", .display = "-1", .result = -1, .newNumber = false},
@@ -161,26 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 / 10 % = =", .display = "0.5"},
         // "/" with dblOperand 0.
         KeyCase{.keys = "10 / 2 = CE =", .display = "Cannot Devide By Zero", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false},
+                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false},
         // "Sqr".
         KeyCase{.keys = "16 Sqr = =", .display = "2", .result = 2, .op = M::Equals,
                 .prevOp = M::Sqr, .newNumber = false},
         KeyCase{.keys = "16 Sqr = = =", .display = "1.4142135623731", .result = std::sqrt(2.0)},
         KeyCase{.keys = "0 Sqr = =", .display = "0", .result = 0, .newNumber = true},
         KeyCase{.keys = "2 - 9 Sqr = =", .display = "Result is undefined", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::Sqr, .newNumber = true,
-                .pending = false, .entering = false},
+                .operand = 0, .op = M::None, .prevOp = M::Sqr, .newNumber = true, .pending = false,
+                .entering = false},
         KeyCase{.keys = "2 - 9 Sqr = = 5 =", .display = "5", .result = 5, .op = M::Equals,
                 .prevOp = M::Sqr},
         // Any other varPrevOperation: nothing happens.
         KeyCase{.keys = "5 = =", .display = "5", .result = 5, .op = M::Equals, .prevOp = M::None},
-        KeyCase{.keys = "2 + 3 = 10 +/- % Sqr 7 = =", .display = "7", .result = 7,
-                .op = M::Equals, .prevOp = M::Equals},
+        KeyCase{.keys = "2 + 3 = 10 +/- % Sqr 7 = =", .display = "7", .result = 7, .op = M::Equals,
+                .prevOp = M::Equals},
         KeyCase{.keys = "6 / 3 = =", .display = "0,666666666666667", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "" pending: nothing happens.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NoMarker, EqualsKey,
     ::testing::Values(
@@ -189,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "5 / 0 = = + =", .display = "0", .op = M::None, .pending = true},
         KeyCase{.keys = "7 MS C MR 3 =", .display = "3", .result = 7, .op = M::None}),
     KeyCaseName{});
+// clang-format on
 
 TEST(EqualsKey, ChangesNothingButThePointWhereNoCaseApplies) {
-    for (const char* prefix : {"CE", "CE 1 .", "5 / 0 = =", "5 / 0 = = 4 .", "MR",
-                               "2 + 3 = 10 %", "2 + 3 = 10 % .", "16 Sqr %", "5 =",
-                               "2 + 3 = 10 +/- % Sqr 7 ="}) {
+    for (const char* prefix : {"CE", "CE 1 .", "5 / 0 = =", "5 / 0 = = 4 .", "MR", "2 + 3 = 10 %",
+                               "2 + 3 = 10 % .", "16 Sqr %", "5 =", "2 + 3 = 10 +/- % Sqr 7 ="}) {
         expectOnlyPointCleared(prefix, "=");
     }
 }

@@ -30,8 +30,7 @@ inline void PrintTo(const CalculatorState& state, std::ostream* out) {
          << markerText(state.varOperation) << "\", varPrevOperation \""
          << markerText(state.varPrevOperation) << "\", blnNewNumber " << state.blnNewNumber
          << ", blnPending " << state.blnPending << ", blnEntering " << state.blnEntering
-         << ", blnPoint " << state.blnPoint << ", separator \"" << state.decimalSeparator
-         << "\"}";
+         << ", blnPoint " << state.blnPoint << ", separator \"" << state.decimalSeparator << "\"}";
 }
 
 inline void PrintTo(Marker marker, std::ostream* out) {
@@ -43,12 +42,13 @@ inline void PrintTo(Marker marker, std::ostream* out) {
 namespace orvik::test {
 
 // The captions of a blank-separated key sequence. A word that is no caption but a run of digits
-// ("200") stands for its digit keys one after another, so rows read as the spec writes them.
+// ("200") stands for its digit keys one after another, so rows read as a person types them.
 inline std::vector<std::string> splitKeys(std::string_view sequence) {
     std::vector<std::string> captions;
     std::istringstream words{std::string(sequence)};
     for (std::string word; words >> word;) {
-        const bool digitRun = word.size() > 1 && word.find_first_not_of("0123456789") == std::string::npos;
+        const bool digitRun =
+            word.size() > 1 && word.find_first_not_of("0123456789") == std::string::npos;
         if (digitRun) {
             for (char digit : word) {
                 captions.emplace_back(1, digit);
@@ -66,7 +66,8 @@ inline void pressKeys(CalculatorState& state, std::string_view sequence) {
     for (const std::string& caption : splitKeys(sequence)) {
         const KeyInfo* key = keyByCaption(caption);
         if (key == nullptr || key->operation == nullptr) {
-            ADD_FAILURE() << "no key with the caption \"" << caption << "\" in \"" << sequence << '"';
+            ADD_FAILURE() << "no key with the caption \"" << caption << "\" in \"" << sequence
+                          << '"';
             continue;
         }
         key->operation(state);
@@ -92,16 +93,16 @@ inline std::string digits(std::size_t count, char first = '1', char rest = '0') 
 // A double field matches when both are NaN, equal (infinities and zeros of either sign too), or
 // finite and within a few units in the last place of each other.
 inline ::testing::AssertionResult sameDouble(const char* field, double expected, double actual) {
-    const bool same = (std::isnan(expected) && std::isnan(actual)) || expected == actual ||
-                      (std::isfinite(expected) && std::isfinite(actual) &&
-                       std::fabs(expected - actual) <=
-                           4 * std::numeric_limits<double>::epsilon() *
-                               std::max(std::fabs(expected), std::fabs(actual)));
+    const bool same =
+        (std::isnan(expected) && std::isnan(actual)) || expected == actual ||
+        (std::isfinite(expected) && std::isfinite(actual) &&
+         std::fabs(expected - actual) <= 4 * std::numeric_limits<double>::epsilon() *
+                                             std::max(std::fabs(expected), std::fabs(actual)));
     if (same) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << std::setprecision(17) << field << " is " << actual
-                                         << ", expected " << expected;
+    return ::testing::AssertionFailure()
+           << std::setprecision(17) << field << " is " << actual << ", expected " << expected;
 }
 
 // One row of a key table: the keys, the display after the last key, and the fields the row checks.
@@ -109,15 +110,15 @@ inline ::testing::AssertionResult sameDouble(const char* field, double expected,
 struct KeyCase {
     std::string keys;
     std::string display;
-    std::optional<double> result{};   // dblResult
-    std::optional<double> operand{};  // dblOperand
-    std::optional<double> memory{};   // dblMemory
-    std::optional<Marker> op{};       // varOperation
-    std::optional<Marker> prevOp{};   // varPrevOperation
-    std::optional<bool> newNumber{};  // blnNewNumber
-    std::optional<bool> pending{};    // blnPending
-    std::optional<bool> entering{};   // blnEntering
-    std::optional<bool> point{};      // blnPoint
+    std::optional<double> result{};  // dblResult
+    std::optional<double> operand{}; // dblOperand
+    std::optional<double> memory{};  // dblMemory
+    std::optional<Marker> op{};      // varOperation
+    std::optional<Marker> prevOp{};  // varPrevOperation
+    std::optional<bool> newNumber{}; // blnNewNumber
+    std::optional<bool> pending{};   // blnPending
+    std::optional<bool> entering{};  // blnEntering
+    std::optional<bool> point{};     // blnPoint
     std::optional<std::string> indicator{};
     std::string separator = ".";
     std::string name{}; // the test's name; made from the keys when empty
@@ -147,7 +148,8 @@ inline void expectFields(const CalculatorState& state, const KeyCase& row) {
         EXPECT_EQ(markerText(state.varOperation), markerText(*row.op)) << "varOperation";
     }
     if (row.prevOp) {
-        EXPECT_EQ(markerText(state.varPrevOperation), markerText(*row.prevOp)) << "varPrevOperation";
+        EXPECT_EQ(markerText(state.varPrevOperation), markerText(*row.prevOp))
+            << "varPrevOperation";
     }
     if (row.newNumber) {
         EXPECT_EQ(state.blnNewNumber, *row.newNumber) << "blnNewNumber";
@@ -178,15 +180,24 @@ inline std::string nameOfKeys(const std::string& keys, const std::string& separa
     std::istringstream words(keys);
     for (std::string caption; words >> caption;) {
         std::string part;
-        if (caption == "+") part = "Plus";
-        else if (caption == "-") part = "Minus";
-        else if (caption == "*") part = "Times";
-        else if (caption == "/") part = "Div";
-        else if (caption == "=") part = "Eq";
-        else if (caption == ".") part = "Pt";
-        else if (caption == "+/-") part = "PM";
-        else if (caption == "%") part = "Pct";
-        else if (caption == "M+") part = "MPlus";
+        if (caption == "+")
+            part = "Plus";
+        else if (caption == "-")
+            part = "Minus";
+        else if (caption == "*")
+            part = "Times";
+        else if (caption == "/")
+            part = "Div";
+        else if (caption == "=")
+            part = "Eq";
+        else if (caption == ".")
+            part = "Pt";
+        else if (caption == "+/-")
+            part = "PM";
+        else if (caption == "%")
+            part = "Pct";
+        else if (caption == "M+")
+            part = "MPlus";
         else {
             for (char c : caption) {
                 if (std::isalnum(static_cast<unsigned char>(c))) {
@@ -210,10 +221,36 @@ inline std::string nameOfKeys(const std::string& keys, const std::string& separa
     return name;
 }
 
+// A text as part of a test name: "1.5E-07" becomes "1Pt5EMinus07"; at most 40 characters.
+inline std::string nameOfText(std::string_view text) {
+    std::string name;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == '.')
+            name += "Pt";
+        else if (c == ',')
+            name += "Comma";
+        else if (c == '-')
+            name += "Minus";
+        else if (c == '+')
+            name += "Plus";
+        else if (c == ' ')
+            name += '_';
+        else
+            name += 'x';
+    }
+    if (name.size() > 40) {
+        name = name.substr(0, 37) + "etc";
+    }
+    return name.empty() ? "Empty" : name;
+}
+
 // The name generator of INSTANTIATE_TEST_SUITE_P for a table of KeyCase rows.
 struct KeyCaseName {
     std::string operator()(const ::testing::TestParamInfo<KeyCase>& info) const {
-        return info.param.name.empty() ? nameOfKeys(info.param.keys, info.param.separator) : info.param.name;
+        return info.param.name.empty() ? nameOfKeys(info.param.keys, info.param.separator)
+                                       : info.param.name;
     }
 };
 
@@ -223,17 +260,16 @@ inline ::testing::AssertionResult sameState(const CalculatorState& actual,
     const auto sameNumber = [](double a, double b) {
         return a == b || (std::isnan(a) && std::isnan(b));
     };
-    const bool same = actual.display == expected.display && actual.indicator == expected.indicator &&
-                      sameNumber(actual.dblResult, expected.dblResult) &&
-                      sameNumber(actual.dblOperand, expected.dblOperand) &&
-                      sameNumber(actual.dblMemory, expected.dblMemory) &&
-                      actual.varOperation == expected.varOperation &&
-                      actual.varPrevOperation == expected.varPrevOperation &&
-                      actual.blnNewNumber == expected.blnNewNumber &&
-                      actual.blnPending == expected.blnPending &&
-                      actual.blnEntering == expected.blnEntering &&
-                      actual.blnPoint == expected.blnPoint &&
-                      actual.decimalSeparator == expected.decimalSeparator;
+    const bool same =
+        actual.display == expected.display && actual.indicator == expected.indicator &&
+        sameNumber(actual.dblResult, expected.dblResult) &&
+        sameNumber(actual.dblOperand, expected.dblOperand) &&
+        sameNumber(actual.dblMemory, expected.dblMemory) &&
+        actual.varOperation == expected.varOperation &&
+        actual.varPrevOperation == expected.varPrevOperation &&
+        actual.blnNewNumber == expected.blnNewNumber && actual.blnPending == expected.blnPending &&
+        actual.blnEntering == expected.blnEntering && actual.blnPoint == expected.blnPoint &&
+        actual.decimalSeparator == expected.decimalSeparator;
     if (same) {
         return ::testing::AssertionSuccess();
     }

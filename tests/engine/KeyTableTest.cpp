@@ -17,16 +17,32 @@ struct ExpectedKey {
     KeyOperation operation;
 };
 
-// Part 1.1, the table of key operations; Part 2.1, the key wiring.
+// The table of key operations, which the window and the runner wire keys through.
 const ExpectedKey kExpectedKeys[] = {
-    {"cbo0", "0", cbo0},           {"cbo1", "1", cbo1},         {"cbo2", "2", cbo2},
-    {"cbo3", "3", cbo3},           {"cbo4", "4", cbo4},         {"cbo5", "5", cbo5},
-    {"cbo6", "6", cbo6},           {"cbo7", "7", cbo7},         {"cbo8", "8", cbo8},
-    {"cbo9", "9", cbo9},           {"cboDec", ".", cboDec},     {"cboPM", "+/-", cboPM},
-    {"cboPlus", "+", cboPlus},     {"cboMinus", "-", cboMinus}, {"cboMul", "*", cboMul},
-    {"cboDev", "/", cboDev},       {"cboResult", "=", cboResult}, {"cboSqr", "Sqr", cboSqr},
-    {"cboProcent", "%", cboProcent}, {"cboC", "C", cboC},       {"cboCE", "CE", cboCE},
-    {"cboMC", "MC", cboMC},        {"cboMR", "MR", cboMR},      {"cboMS", "MS", cboMS},
+    {"cbo0", "0", cbo0},
+    {"cbo1", "1", cbo1},
+    {"cbo2", "2", cbo2},
+    {"cbo3", "3", cbo3},
+    {"cbo4", "4", cbo4},
+    {"cbo5", "5", cbo5},
+    {"cbo6", "6", cbo6},
+    {"cbo7", "7", cbo7},
+    {"cbo8", "8", cbo8},
+    {"cbo9", "9", cbo9},
+    {"cboDec", ".", cboDec},
+    {"cboPM", "+/-", cboPM},
+    {"cboPlus", "+", cboPlus},
+    {"cboMinus", "-", cboMinus},
+    {"cboMul", "*", cboMul},
+    {"cboDev", "/", cboDev},
+    {"cboResult", "=", cboResult},
+    {"cboSqr", "Sqr", cboSqr},
+    {"cboProcent", "%", cboProcent},
+    {"cboC", "C", cboC},
+    {"cboCE", "CE", cboCE},
+    {"cboMC", "MC", cboMC},
+    {"cboMR", "MR", cboMR},
+    {"cboMS", "MS", cboMS},
     {"cboMPlus", "M+", cboMPlus},
 };
 
@@ -68,9 +84,10 @@ TEST(KeyTable, PairsEachControlWithItsCaptionAndOperation) {
 }
 
 TEST(KeyTable, FindsNothingForOtherNames) {
-    for (const char* name : {"", " ", "x", "10", "00", "1/x", "Back", "sqr", "SQR", "c", "ce",
-                             "mc", "m+", "M-", "+/", "=.", "cbo", "cboBack", "cbpOneDevX",
-                             "Text1", "Label1", "CBO0", "cbo10", "cboplus", "Overflow"}) {
+    for (const char* name :
+         {"",           " ",     "x",      "10",   "00",    "1/x",     "Back",    "sqr", "SQR",
+          "c",          "ce",    "mc",     "m+",   "M-",    "+/",      "=.",      "cbo", "cboBack",
+          "cbpOneDevX", "Text1", "Label1", "CBO0", "cbo10", "cboplus", "Overflow"}) {
         EXPECT_EQ(keyByCaption(name), nullptr) << "caption \"" << name << '"';
         EXPECT_EQ(keyByControl(name), nullptr) << "control \"" << name << '"';
     }
@@ -82,9 +99,9 @@ TEST(KeyTable, FindsNothingForOtherNames) {
 TEST(KeyTable, RunsTheSameOperationAsTheDirectCall) {
     CalculatorState viaTable = runKeys("1 2 + 3 = = Sqr MS C 5 % 7 . 5 M+ MR +/- CE 9 * MC -");
     CalculatorState direct;
-    for (KeyOperation op : {cbo1, cbo2, cboPlus, cbo3, cboResult, cboResult, cboSqr, cboMS, cboC,
-                            cbo5, cboProcent, cbo7, cboDec, cbo5, cboMPlus, cboMR, cboPM, cboCE,
-                            cbo9, cboMul, cboMC, cboMinus}) {
+    for (KeyOperation op : {cbo1,  cbo2,  cboPlus,    cbo3,   cboResult, cboResult, cboSqr,   cboMS,
+                            cboC,  cbo5,  cboProcent, cbo7,   cboDec,    cbo5,      cboMPlus, cboMR,
+                            cboPM, cboCE, cbo9,       cboMul, cboMC,     cboMinus}) {
         op(direct);
     }
     EXPECT_TRUE(sameState(viaTable, direct));

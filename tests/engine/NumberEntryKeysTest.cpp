@@ -1,4 +1,4 @@
-// Part 1.2: the digit keys, the decimal-point key and the sign-change key.
+// The digit keys, the decimal-point key and the sign-change key.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@ namespace {
 using M = Marker;
 
 class DigitKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DigitKeys, FollowTheirCaseTable) { checkRow(GetParam()); }
+TEST_P(DigitKeys, FollowTheirCaseTable) {
+    checkRow(GetParam());
+}
 
 // Digit keys 1 to 9: case 1 (blnNewNumber True), case 2 (pending, not entering), case 3 (append).
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OneToNine, DigitKeys,
     ::testing::Values(
@@ -40,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .newNumber = false, .pending = true, .entering = true},
         KeyCase{.keys = "16 Sqr 9", .display = "9", .result = 4, .op = M::Sqr, .entering = true},
         // Case 3: digits are appended.
-        KeyCase{.keys = "5 + 3 4", .display = "34", .result = 5, .op = M::Plus,
-                .pending = true, .entering = true},
+        KeyCase{.keys = "5 + 3 4", .display = "34", .result = 5, .op = M::Plus, .pending = true,
+                .entering = true},
         KeyCase{.keys = "5 % 7", .display = "07", .newNumber = false, .pending = false,
                 .entering = false},
         KeyCase{.keys = "CE 5 3", .display = "53", .pending = true, .entering = true},
@@ -50,14 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Twenty digits stay as typed.
         KeyCase{.keys = "12345678901234567890", .display = "12345678901234567890"}),
     KeyCaseName{});
+// clang-format on
 
 // Digit key 0: the same cases, and it changes no flag.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Zero, DigitKeys,
     ::testing::Values(
         // Case 1: "0" is shown and blnNewNumber stays True.
-        KeyCase{.keys = "0", .display = "0", .newNumber = true, .pending = false,
-                .entering = false},
+        KeyCase{
+            .keys = "0", .display = "0", .newNumber = true, .pending = false, .entering = false},
         KeyCase{.keys = "0 0 0", .display = "0", .newNumber = true, .entering = false},
         KeyCase{.keys = "5 / 0 = 0", .display = "0", .newNumber = true, .pending = false},
         KeyCase{.keys = "5 + 3 CE 0", .display = "0", .newNumber = true, .pending = true,
@@ -77,10 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "5 % 0", .display = "00", .newNumber = false, .entering = false},
         KeyCase{.keys = "0 . 0", .display = "0.0", .entering = true, .point = true}),
     KeyCaseName{});
+// clang-format on
 
 class DecimalPointKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DecimalPointKey, FollowsItsAlgorithm) { checkRow(GetParam()); }
+TEST_P(DecimalPointKey, FollowsItsAlgorithm) {
+    checkRow(GetParam());
+}
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalPointKey,
     ::testing::Values(
@@ -90,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "1 . 5 MS 7 . 5", .display = "75", .memory = 1.5, .point = true},
         KeyCase{.keys = "1 2 . +/- . 5", .display = "-125", .point = true},
         // 2. The display reads non-zero: "." is appended; the flags keep their values.
-        KeyCase{.keys = "1 .", .display = "1.", .newNumber = false, .entering = true,
-                .point = true},
+        KeyCase{
+            .keys = "1 .", .display = "1.", .newNumber = false, .entering = true, .point = true},
         KeyCase{.keys = "1 2 .", .display = "12.", .point = true},
         KeyCase{.keys = "1 . 5", .display = "1.5", .entering = true, .point = true},
         KeyCase{.keys = "2 + .", .display = "2.", .result = 2, .op = M::Plus, .newNumber = false,
@@ -109,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .entering = true, .point = true},
         KeyCase{.keys = ". 5", .display = "0.5", .newNumber = false, .entering = true},
         KeyCase{.keys = "0 . 0 5", .display = "0.05"},
-        KeyCase{.keys = "0 + .", .display = "0.", .result = 0, .op = M::Plus,
-                .newNumber = false, .pending = true, .entering = true, .point = true},
+        KeyCase{.keys = "0 + .", .display = "0.", .result = 0, .op = M::Plus, .newNumber = false,
+                .pending = true, .entering = true, .point = true},
         KeyCase{.keys = "0 + . 5 =", .display = "0.5"},
         KeyCase{.keys = "5 + 0 .", .display = "0.", .entering = true, .point = true},
         KeyCase{.keys = "5 / 0 = .", .display = "0.", .newNumber = false, .pending = false,
@@ -119,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .point = true},
         KeyCase{.keys = "5 % .", .display = "0.", .newNumber = false, .entering = true},
         KeyCase{.keys = "0 +/- .", .display = "0.", .point = true},
-        // The point keys of Part 1.3: an operator key clears blnPoint.
+        // An operator key clears blnPoint.
         KeyCase{.keys = "12 . 5 + 1 . 5 =", .display = "14"},
         KeyCase{.keys = "1 . C .", .display = "0.", .point = true},
         KeyCase{.keys = "1 . CE .", .display = "0.", .point = true},
@@ -135,10 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "0 + . 5 =", .display = "0,5", .separator = ","},
         KeyCase{.keys = "5 / 0 = .", .display = "0,", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 class SignKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SignKey, RewritesTheDisplayNegated) { checkRow(GetParam()); }
+TEST_P(SignKey, RewritesTheDisplayNegated) {
+    checkRow(GetParam());
+}
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignKey,
     ::testing::Values(
@@ -150,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "0 . 5 0 +/-", .display = "-0.5"},
         KeyCase{.keys = "0 +/-", .display = "0", .newNumber = true, .entering = false},
         KeyCase{.keys = "+/-", .display = "0", .newNumber = true, .pending = false},
-        KeyCase{.keys = "0 . +/-", .display = "0", .newNumber = false, .entering = true,
-                .point = true},
+        KeyCase{
+            .keys = "0 . +/-", .display = "0", .newNumber = false, .entering = true, .point = true},
         KeyCase{.keys = "12345678901234567890 +/-", .display = "-1.23456789012346E+19"},
         KeyCase{.keys = "1234567890123456 +/-", .display = "-1.23456789012346E+15"},
         KeyCase{.keys = "123456789012345 +/-", .display = "-123456789012345"},
@@ -162,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the display changes: the pending operation and the operands stay.
         KeyCase{.keys = "5 + 3 +/-", .display = "-3", .result = 5, .operand = 0, .op = M::Plus,
                 .newNumber = false, .pending = true, .entering = true},
-        KeyCase{.keys = "5 + +/-", .display = "-5", .result = 5, .op = M::Plus,
-                .pending = true, .entering = false},
+        KeyCase{.keys = "5 + +/-", .display = "-5", .result = 5, .op = M::Plus, .pending = true,
+                .entering = false},
         KeyCase{.keys = "5 + +/- 3", .display = "3"},
-        KeyCase{.keys = "2 + 3 = +/-", .display = "-5", .result = 5, .operand = 3,
-                .op = M::Equals, .prevOp = M::Plus},
+        KeyCase{.keys = "2 + 3 = +/-", .display = "-5", .result = 5, .operand = 3, .op = M::Equals,
+                .prevOp = M::Plus},
         KeyCase{.keys = "2 + 3 = +/- =", .display = "8"},
         KeyCase{.keys = "2 + 3 = +/- + 1 =", .display = "-4"},
         KeyCase{.keys = "5 + 3 +/- =", .display = "2"},
@@ -175,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "1 2 . +/-", .display = "-12", .separator = ","},
         KeyCase{.keys = "1 2 . +/- . 5", .display = "-125", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // The number entry keys never change the operands, the markers, blnPending or the memory.
 TEST(NumberEntryKeys, ChangeNoCalculationField) {

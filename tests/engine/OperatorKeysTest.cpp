@@ -1,4 +1,4 @@
-// Part 1.3: the binary operator keys "+", "-", "*" and "/".
+// The binary operator keys "+", "-", "*" and "/".
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@ namespace {
 using M = Marker;
 
 class OperatorKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(OperatorKeys, FollowTheStateTable) { checkRow(GetParam()); }
+TEST_P(OperatorKeys, FollowTheStateTable) {
+    checkRow(GetParam());
+}
 
 // Row "nothing pending, display holds one of the two messages".
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPendingMessage, OperatorKeys,
     ::testing::Values(
@@ -28,8 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "5 / 0 = . +", .display = "0", .op = M::Plus, .point = false},
         KeyCase{.keys = "5 / 0 = +", .display = "0", .op = M::Plus, .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "nothing pending, otherwise": the display's number starts a new calculation.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, OperatorKeys,
     ::testing::Values(
@@ -47,14 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "12345678901234567890 +", .display = "1.23456789012346E+19",
                 .result = 12345678901234567890.0},
         KeyCase{.keys = "5 + 3 C 4 +", .display = "4", .result = 4, .op = M::Plus},
-        KeyCase{.keys = "4 - 9 = Sqr 2 +", .display = "2", .result = 2, .operand = 0,
-                .op = M::Plus, .prevOp = M::Minus},
+        KeyCase{.keys = "4 - 9 = Sqr 2 +", .display = "2", .result = 2, .operand = 0, .op = M::Plus,
+                .prevOp = M::Minus},
         KeyCase{.keys = "1 . 5 +", .display = "1,5", .result = 1.5, .separator = ","},
         KeyCase{.keys = "12 . +", .display = "12", .result = 12, .separator = ","},
         KeyCase{.keys = "0 . 5 0 +", .display = "0,5", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "=" pending: the display's number becomes the new running result.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EqualsPending, OperatorKeys,
     ::testing::Values(
@@ -65,17 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "2 - 2 = +", .display = "0", .result = 0, .operand = 0, .op = M::Plus,
                 .newNumber = true, .pending = true},
         KeyCase{.keys = "2 - 1 = +", .display = "1", .result = 1, .newNumber = false},
-        KeyCase{.keys = "2 + 3 = +/- -", .display = "-5", .result = -5, .operand = -5,
-                .op = M::Minus},
-        KeyCase{.keys = "1 / 3 = *", .display = "0.333333333333333",
-                .result = 0.333333333333333, .operand = 0.333333333333333},
+        KeyCase{
+            .keys = "2 + 3 = +/- -", .display = "-5", .result = -5, .operand = -5, .op = M::Minus},
+        KeyCase{.keys = "1 / 3 = *", .display = "0.333333333333333", .result = 0.333333333333333,
+                .operand = 0.333333333333333},
         KeyCase{.keys = "1 / 3 = * 3 =", .display = "0.999999999999999"},
         KeyCase{.keys = "2 + 3 = 4 + =", .display = "8"},
         KeyCase{.keys = "5 = +", .display = "5", .result = 5, .operand = 5, .op = M::Plus},
         KeyCase{.keys = "1 . 5 = 2 . 5 +", .display = "2,5", .result = 2.5, .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Rows "+", "-", "*" and "/" pending: the pending operation is completed, and K becomes pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticPending, OperatorKeys,
     ::testing::Values(
@@ -104,8 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                 .separator = ","},
         KeyCase{.keys = "1 / 4 + . +", .display = "0,5", .result = 0.5, .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "/" pending, display reads as 0: DivideByZeroReset, and K does not become pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DivideByZero, OperatorKeys,
     ::testing::Values(
@@ -119,30 +130,33 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "8 / 0 . 0 +", .display = "Cannot Devide By Zero", .point = false},
         KeyCase{.keys = "8 / 0 . +", .display = "Cannot Devide By Zero"},
         KeyCase{.keys = "8 / 0 +/- +", .display = "Cannot Devide By Zero"},
-        KeyCase{.keys = "2 + 3 = 8 / 0 +", .display = "Cannot Devide By Zero",
-                .prevOp = M::None},
+        KeyCase{.keys = "2 + 3 = 8 / 0 +", .display = "Cannot Devide By Zero", .prevOp = M::None},
         KeyCase{.keys = "8 / 0 + 7 + 2 =", .display = "9"},
         KeyCase{.keys = "8 / 0 . 0 +", .display = "Cannot Devide By Zero", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Row "Sqr" pending: the display is read as operand, dblResult stays.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, OperatorKeys,
     ::testing::Values(
         KeyCase{.keys = "16 Sqr +", .display = "4", .result = 4, .operand = 4, .op = M::Plus,
                 .newNumber = false, .pending = true, .entering = false},
         KeyCase{.keys = "16 Sqr + 1 =", .display = "5"},
-        KeyCase{.keys = "10 + 9 Sqr +", .display = "13", .result = 13, .operand = 3,
-                .op = M::Plus, .prevOp = M::Plus},
-        KeyCase{.keys = "10 - 9 Sqr +", .display = "10", .result = 10, .operand = 3,
-                .op = M::Plus, .prevOp = M::Minus},
+        KeyCase{.keys = "10 + 9 Sqr +", .display = "13", .result = 13, .operand = 3, .op = M::Plus,
+                .prevOp = M::Plus},
+        KeyCase{.keys = "10 - 9 Sqr +", .display = "10", .result = 10, .operand = 3, .op = M::Plus,
+                .prevOp = M::Minus},
         KeyCase{.keys = "10 - 9 Sqr 5 *", .display = "10", .result = 10, .operand = 5,
                 .op = M::Multiply},
         KeyCase{.keys = "10 * 9 Sqr -", .display = "30", .result = 30, .op = M::Minus},
         KeyCase{.keys = "2 Sqr /", .display = "1.4142135623731", .result = 1.4142135623730951}),
     KeyCaseName{});
+// clang-format on
 
 // The rows that change nothing: "%" pending, and "" pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingHappens, OperatorKeys,
     ::testing::Values(
@@ -151,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 + 10 % + =", .display = "220"},
         KeyCase{.keys = "CE 5 + 3 =", .display = "53"},
         KeyCase{.keys = "5 CE 3 + 4", .display = "34"},
-        KeyCase{.keys = "5 / 0 + = +", .display = "0", .result = 0, .op = M::None,
-                .pending = true},
+        KeyCase{.keys = "5 / 0 + = +", .display = "0", .result = 0, .op = M::None, .pending = true},
         KeyCase{.keys = "5 / 0 + = + 7 +", .display = "7", .op = M::None, .pending = true},
         KeyCase{.keys = "5 / 0 + = + 7 + C 7 + 1 =", .display = "8"},
         KeyCase{.keys = "5 / 0 = +", .display = "0", .op = M::Plus, .pending = true},
         KeyCase{.keys = "7 MS C MR + 3 =", .display = "3"}),
     KeyCaseName{});
+// clang-format on
 
 // Every key of the family marks its own operation and otherwise behaves alike.
 TEST(OperatorKeys, EachKeyMakesItsOwnMarkerPending) {
@@ -168,8 +182,8 @@ TEST(OperatorKeys, EachKeyMakesItsOwnMarkerPending) {
             SCOPED_TRACE(std::string("6 ") + pending + " 2 " + key);
             const CalculatorState state = runKeys(std::string("6 ") + pending + " 2 " + key);
             EXPECT_EQ(state.varOperation, marker);
-            const double expected = pendingMarker == Marker::Plus    ? 8
-                                    : pendingMarker == Marker::Minus ? 4
+            const double expected = pendingMarker == Marker::Plus       ? 8
+                                    : pendingMarker == Marker::Minus    ? 4
                                     : pendingMarker == Marker::Multiply ? 12
                                                                         : 3;
             EXPECT_EQ(state.dblResult, expected) << "the pending operation decides the arithmetic";
@@ -180,9 +194,8 @@ TEST(OperatorKeys, EachKeyMakesItsOwnMarkerPending) {
 
 // "%" or "" pending: the key changes nothing but blnPoint.
 TEST(OperatorKeys, ChangeNothingButThePointWithoutAMarkerToActOn) {
-    for (const char* prefix : {"CE", "CE 1 .", "CE 5", "200 + 10 %", "200 + 10 % 5 .",
-                               "5 / 0 + =", "5 / 0 + = 7 .", "7 MS C MR", "MR",
-                               "2 + 3 = 10 %", "16 Sqr %"}) {
+    for (const char* prefix : {"CE", "CE 1 .", "CE 5", "200 + 10 %", "200 + 10 % 5 .", "5 / 0 + =",
+                               "5 / 0 + = 7 .", "7 MS C MR", "MR", "2 + 3 = 10 %", "16 Sqr %"}) {
         for (const char* key : {"+", "-", "*", "/"}) {
             expectOnlyPointCleared(prefix, key);
         }

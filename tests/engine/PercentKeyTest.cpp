@@ -1,4 +1,4 @@
-// Part 1.6: the percent key.
+// The percent key.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,12 @@ namespace {
 using M = Marker;
 
 class PercentKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(PercentKey, FollowsItsCases) { checkRow(GetParam()); }
+TEST_P(PercentKey, FollowsItsCases) {
+    checkRow(GetParam());
+}
 
 // Case 1: "Sqr" pending; the root of the display becomes the running result.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, PercentKey,
     ::testing::Values(
@@ -28,13 +31,15 @@ INSTANTIATE_TEST_SUITE_P(
                 .operand = 3, .op = M::Percent, .prevOp = M::Minus},
         KeyCase{.keys = "10 - 9 Sqr % =", .display = "-1.26794919243112"},
         KeyCase{.keys = "16 Sqr 9 %", .display = "3", .result = 3, .operand = 9},
-        KeyCase{.keys = "16 Sqr +/- %", .display = "Result is undefined", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false},
+        KeyCase{.keys = "16 Sqr +/- %", .display = "Result is undefined", .result = 0, .operand = 0,
+                .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false},
         KeyCase{.keys = "2 Sqr %", .display = "1,18920711500272", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 2: "=" pending; the percentage becomes the running result at once.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EqualsPending, PercentKey,
     ::testing::Values(
@@ -44,14 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 = 10 % =", .display = "20", .result = 20},
         KeyCase{.keys = "2 + 3 = 10 %", .display = "0.5", .result = 0.5, .operand = 0.5,
                 .prevOp = M::Equals},
-        KeyCase{.keys = "2 + 3 = 0 %", .display = "0", .result = 0, .operand = 0,
-                .newNumber = true},
+        KeyCase{
+            .keys = "2 + 3 = 0 %", .display = "0", .result = 0, .operand = 0, .newNumber = true},
         KeyCase{.keys = "2 + 3 = %", .display = "0.25", .result = 0.25},
         KeyCase{.keys = "2 + 3 = 10 +/- %", .display = "-0.5", .result = -0.5},
         KeyCase{.keys = "2 + 3 = 10 %", .display = "0,5", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 3: "+", "-" or "*" pending; the percentage is shown, dblResult stays.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PlusMinusTimesPending, PercentKey,
     ::testing::Values(
@@ -60,20 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
                 .entering = false, .point = false},
         KeyCase{.keys = "200 - 10 %", .display = "20", .result = 200, .operand = 20,
                 .op = M::Percent, .prevOp = M::Minus},
-        KeyCase{.keys = "50 * 10 %", .display = "5", .result = 50, .operand = 5,
-                .op = M::Percent, .prevOp = M::Multiply},
+        KeyCase{.keys = "50 * 10 %", .display = "5", .result = 50, .operand = 5, .op = M::Percent,
+                .prevOp = M::Multiply},
         KeyCase{.keys = "0 + 5 %", .display = "0", .result = 0, .operand = 0, .newNumber = true},
         KeyCase{.keys = "0 * 5 %", .display = "0", .newNumber = true},
-        KeyCase{.keys = "200 + 0 %", .display = "0", .result = 200, .operand = 0,
-                .newNumber = false},
+        KeyCase{
+            .keys = "200 + 0 %", .display = "0", .result = 200, .operand = 0, .newNumber = false},
         KeyCase{.keys = "200 + %", .display = "400", .operand = 400},
         KeyCase{.keys = "200 + 10 +/- %", .display = "-20", .operand = -20},
         KeyCase{.keys = "200 + 10 % 5", .display = "5", .operand = 20, .entering = true},
         KeyCase{.keys = "200 + 10 % 5 =", .display = "220"},
         KeyCase{.keys = "3 + 10 %", .display = "0,3", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 4: "/" pending; a zero display is a division by zero, tested before the percentage.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DividePending, PercentKey,
     ::testing::Values(
@@ -81,27 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
                 .op = M::Percent, .prevOp = M::Divide, .newNumber = false, .pending = true,
                 .entering = false, .point = false},
         KeyCase{.keys = "200 / 10 +/- %", .display = "-20", .operand = -20},
-        KeyCase{.keys = "0 / 5 %", .display = "0", .result = 0, .operand = 0,
-                .prevOp = M::Divide, .newNumber = false},
-        KeyCase{.keys = "200 / 0 %", .display = "Cannot Devide By Zero", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false},
-        KeyCase{.keys = "2 + 3 = 200 / 0 %", .display = "Cannot Devide By Zero",
-                .prevOp = M::None},
+        KeyCase{.keys = "0 / 5 %", .display = "0", .result = 0, .operand = 0, .prevOp = M::Divide,
+                .newNumber = false},
+        KeyCase{.keys = "200 / 0 %", .display = "Cannot Devide By Zero", .result = 0, .operand = 0,
+                .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false},
+        KeyCase{.keys = "2 + 3 = 200 / 0 %", .display = "Cannot Devide By Zero", .prevOp = M::None},
         KeyCase{.keys = "200 / 0 . 0 %", .display = "Cannot Devide By Zero"},
         KeyCase{.keys = "200 / 10 %", .display = "20", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // With nothing pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, PercentKey,
     ::testing::Values(
         // A message: "0" with "%" in force.
-        KeyCase{.keys = "5 / 0 = %", .display = "0", .result = 0, .operand = 0,
-                .op = M::Percent, .prevOp = M::None, .newNumber = false, .pending = true,
-                .entering = false, .point = false},
-        KeyCase{.keys = "4 +/- Sqr %", .display = "0", .result = 0, .op = M::Percent,
-                .pending = true},
+        KeyCase{.keys = "5 / 0 = %", .display = "0", .result = 0, .operand = 0, .op = M::Percent,
+                .prevOp = M::None, .newNumber = false, .pending = true, .entering = false,
+                .point = false},
+        KeyCase{
+            .keys = "4 +/- Sqr %", .display = "0", .result = 0, .op = M::Percent, .pending = true},
         KeyCase{.keys = "4 - 9 = Sqr %", .display = "0", .op = M::Percent, .prevOp = M::Minus,
                 .pending = true},
         KeyCase{.keys = "4 - 9 = Sqr % =", .display = "0", .result = 0, .op = M::Equals,
@@ -121,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "4 +/- Sqr 3 %", .display = "0", .op = M::Sqr, .pending = false},
         KeyCase{.keys = "5 %", .display = "0", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 5 ("%", "" or empty pending): the key changes nothing but blnPoint.
 TEST(PercentKey, ChangesNothingButThePointWithoutAMarkerToActOn) {
@@ -134,11 +145,10 @@ TEST(PercentKey, ChangesNothingButThePointWithoutAMarkerToActOn) {
 
 // The percentage multiplies first: (dblResult × display) ÷ 100, not dblResult × (display ÷ 100).
 TEST(PercentKey, MultipliesBeforeDividingByAHundred) {
-    for (const auto& [keys, result, rate] : {std::tuple{"3 + 10 %", 3.0, 10.0},
-                                             std::tuple{"3 * 15 %", 3.0, 15.0},
-                                             std::tuple{"3 - 7 %", 3.0, 7.0},
-                                             std::tuple{"3 / 19 %", 3.0, 19.0},
-                                             std::tuple{"3 = 20 %", 3.0, 20.0}}) {
+    for (const auto& [keys, result, rate] :
+         {std::tuple{"3 + 10 %", 3.0, 10.0}, std::tuple{"3 * 15 %", 3.0, 15.0},
+          std::tuple{"3 - 7 %", 3.0, 7.0}, std::tuple{"3 / 19 %", 3.0, 19.0},
+          std::tuple{"3 = 20 %", 3.0, 20.0}}) {
         SCOPED_TRACE(keys);
         const CalculatorState state = runKeys(keys);
         EXPECT_EQ(state.dblOperand, (result * rate) / 100);

@@ -1,4 +1,4 @@
-// Part 1.1: the shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error
+// The shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error
 // resets and FinishAsResult, and the load state.
 #include "KeySequence.h"
 
@@ -54,7 +54,7 @@ TEST(MarkerText, NamesEveryMarker) {
     EXPECT_EQ(markerText(Marker::Equals), "=");
 }
 
-TEST(Messages, HaveTheSpecifiedTexts) {
+TEST(Messages, HaveTheirExactTexts) {
     EXPECT_EQ(kDivideByZeroMessage, "Cannot Devide By Zero");
     EXPECT_EQ(kUndefinedResultMessage, "Result is undefined");
     EXPECT_EQ(kOverflowText, "Overflow");
@@ -79,6 +79,14 @@ void PrintTo(const ShowCase& row, std::ostream* out) {
 
 class ShowNumberTable : public ::testing::TestWithParam<ShowCase> {};
 
+// "3_0Comma5_comma": the row's index, the expected text and the separator.
+std::string showCaseName(const ::testing::TestParamInfo<ShowCase>& info) {
+    return std::to_string(info.index) + "_" + nameOfText(info.param.text) +
+           (info.param.separator == "."   ? ""
+            : info.param.separator == "," ? "_comma"
+                                          : "_other");
+}
+
 TEST_P(ShowNumberTable, WritesTheDisplayForm) {
     const ShowCase& row = GetParam();
     EXPECT_EQ(ShowNumber(row.value, row.separator), row.text);
@@ -86,13 +94,14 @@ TEST_P(ShowNumberTable, WritesTheDisplayForm) {
     EXPECT_EQ(ShowNumber(state, row.value), row.text) << "the state's overload";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Integers, ShowNumberTable,
-    ::testing::Values(ShowCase{0, "0"}, ShowCase{-0.0, "0"}, ShowCase{1, "1"}, ShowCase{-1, "-1"},
-                      ShowCase{12, "12"}, ShowCase{100, "100"}, ShowCase{1000000, "1000000"},
-                      ShowCase{1e14, "100000000000000"},
-                      ShowCase{999999999999999.0, "999999999999999"},
-                      ShowCase{-999999999999999.0, "-999999999999999"}));
+INSTANTIATE_TEST_SUITE_P(Integers, ShowNumberTable,
+                         ::testing::Values(ShowCase{0, "0"}, ShowCase{-0.0, "0"}, ShowCase{1, "1"},
+                                           ShowCase{-1, "-1"}, ShowCase{12, "12"},
+                                           ShowCase{100, "100"}, ShowCase{1000000, "1000000"},
+                                           ShowCase{1e14, "100000000000000"},
+                                           ShowCase{999999999999999.0, "999999999999999"},
+                                           ShowCase{-999999999999999.0, "-999999999999999"}),
+                         showCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Fractions, ShowNumberTable,
@@ -104,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{std::sqrt(5.0), "2.23606797749979"}, ShowCase{0.1 + 0.2, "0.3"},
                       ShowCase{3 - 0.09, "2.91"}, ShowCase{1234567.5, "1234567.5"},
                       ShowCase{123456789012345.6, "123456789012346"}, ShowCase{0.0001, "0.0001"},
-                      ShowCase{0.00012345678901234567, "0.000123456789012346"}));
+                      ShowCase{0.00012345678901234567, "0.000123456789012346"}),
+    showCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ExponentForm, ShowNumberTable,
@@ -118,28 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{0.0000999999999999999, "9.99999999999999E-05"},
                       ShowCase{std::numeric_limits<double>::max(), "1.79769313486232E+308"},
                       ShowCase{std::numeric_limits<double>::min(), "2.2250738585072E-308"},
-                      ShowCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"}));
+                      ShowCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"}),
+    showCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     BeyondTheRange, ShowNumberTable,
     ::testing::Values(ShowCase{kInf, "Overflow"}, ShowCase{-kInf, "-Overflow"},
                       ShowCase{std::numeric_limits<double>::quiet_NaN(), "Not a number"},
                       ShowCase{-std::numeric_limits<double>::quiet_NaN(), "Not a number"},
-                      ShowCase{kInf, "Overflow", ","}));
+                      ShowCase{kInf, "Overflow", ","}),
+    showCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     CommaSeparator, ShowNumberTable,
     ::testing::Values(ShowCase{0, "0", ","}, ShowCase{-0.0, "0", ","}, ShowCase{0.5, "0,5", ","},
                       ShowCase{2.5, "2,5", ","}, ShowCase{-1.5, "-1,5", ","},
                       ShowCase{1234567.5, "1234567,5", ","}, ShowCase{1000000, "1000000", ","},
-                      ShowCase{1.0 / 3, "0,333333333333333", ","},
-                      ShowCase{1.5e-7, "1,5E-07", ","}, ShowCase{1e16, "1E+16", ","},
-                      ShowCase{123456789012345678.0, "1,23456789012346E+17", ","}));
+                      ShowCase{1.0 / 3, "0,333333333333333", ","}, ShowCase{1.5e-7, "1,5E-07", ","},
+                      ShowCase{1e16, "1E+16", ","},
+                      ShowCase{123456789012345678.0, "1,23456789012346E+17", ","}),
+    showCaseName);
 
 // A separator of more than one byte (U+066B ARABIC DECIMAL SEPARATOR) is written whole.
 INSTANTIATE_TEST_SUITE_P(MultiByteSeparator, ShowNumberTable,
                          ::testing::Values(ShowCase{0.5, "0\u066B5", "\u066B"},
-                                           ShowCase{12, "12", "\u066B"}));
+                                           ShowCase{12, "12", "\u066B"}),
+                         showCaseName);
 
 // Against the C library itself, over many doubles of every magnitude.
 TEST(ShowNumber, AgreesWithPrintfFifteenG) {
@@ -190,7 +204,8 @@ TEST(ShowNumber, NeverWritesABlankOrAGroupSeparator) {
         for (const char* separator : {".", ","}) {
             const std::string text = ShowNumber(value, separator);
             EXPECT_EQ(text.find(' '), std::string::npos) << text;
-            EXPECT_EQ(text.find(std::string(separator) == "." ? ',' : '.'), std::string::npos) << text;
+            EXPECT_EQ(text.find(std::string(separator) == "." ? ',' : '.'), std::string::npos)
+                << text;
         }
     }
 }
@@ -211,6 +226,14 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 
 class ReadNumberTable : public ::testing::TestWithParam<ReadCase> {};
 
+// "3_1Pt5Pt": the row's index, the text read and the separator.
+std::string readCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
+    return std::to_string(info.index) + "_" + nameOfText(info.param.text) +
+           (info.param.separator == "."   ? ""
+            : info.param.separator == "," ? "_comma"
+                                          : "_other");
+}
+
 TEST_P(ReadNumberTable, ReadsTheLeadingNumber) {
     const ReadCase& row = GetParam();
     EXPECT_TRUE(sameDouble("ReadNumber", row.value, ReadNumber(row.text, row.separator)));
@@ -222,50 +245,55 @@ TEST_P(ReadNumberTable, ReadsTheLeadingNumber) {
 // Every number text that the keys leave in the display.
 INSTANTIATE_TEST_SUITE_P(
     TypedNumbers, ReadNumberTable,
-    ::testing::Values(ReadCase{"0", 0}, ReadCase{"7", 7}, ReadCase{"123", 123},
-                      ReadCase{"0007", 7}, ReadCase{"07", 7}, ReadCase{"00", 0},
-                      ReadCase{"0.", 0}, ReadCase{"0.0", 0}, ReadCase{"12.", 12},
-                      ReadCase{"1.5", 1.5}, ReadCase{"0.50", 0.5}, ReadCase{"0.05", 0.05},
-                      ReadCase{"-5", -5}, ReadCase{"-12", -12}, ReadCase{"-125", -125},
-                      ReadCase{"-1.5", -1.5}, ReadCase{"-0", 0},
+    ::testing::Values(ReadCase{"0", 0}, ReadCase{"7", 7}, ReadCase{"123", 123}, ReadCase{"0007", 7},
+                      ReadCase{"07", 7}, ReadCase{"00", 0}, ReadCase{"0.", 0}, ReadCase{"0.0", 0},
+                      ReadCase{"12.", 12}, ReadCase{"1.5", 1.5}, ReadCase{"0.50", 0.5},
+                      ReadCase{"0.05", 0.05}, ReadCase{"-5", -5}, ReadCase{"-12", -12},
+                      ReadCase{"-125", -125}, ReadCase{"-1.5", -1.5}, ReadCase{"-0", 0},
                       ReadCase{"12345678901234567890", 12345678901234567890.0},
                       ReadCase{"0.333333333333333", 0.333333333333333},
-                      ReadCase{"999999999999999", 999999999999999.0}));
+                      ReadCase{"999999999999999", 999999999999999.0}),
+    readCaseName);
 
 // The exponent form that ShowNumber writes, also with digits appended to it.
-INSTANTIATE_TEST_SUITE_P(
-    ExponentForm, ReadNumberTable,
-    ::testing::Values(ReadCase{"1E+16", 1e16}, ReadCase{"1E-05", 1e-5},
-                      ReadCase{"1.5E-07", 1.5e-7}, ReadCase{"-1.23456789012346E+19", -1.23456789012346e19},
-                      ReadCase{"1E+165", 1e165}, ReadCase{"1E-055", 1e-55},
-                      ReadCase{"1.23456789012346E+197", 1.23456789012346e197},
-                      ReadCase{"1e5", 1e5}, ReadCase{"2e-3", 0.002}, ReadCase{"3E4", 3e4},
-                      ReadCase{"1,5E-07", 1.5e-7, ","}));
+INSTANTIATE_TEST_SUITE_P(ExponentForm, ReadNumberTable,
+                         ::testing::Values(ReadCase{"1E+16", 1e16}, ReadCase{"1E-05", 1e-5},
+                                           ReadCase{"1.5E-07", 1.5e-7},
+                                           ReadCase{"-1.23456789012346E+19", -1.23456789012346e19},
+                                           ReadCase{"1E+165", 1e165}, ReadCase{"1E-055", 1e-55},
+                                           ReadCase{"1.23456789012346E+197", 1.23456789012346e197},
+                                           ReadCase{"1e5", 1e5}, ReadCase{"2e-3", 0.002},
+                                           ReadCase{"3E4", 3e4}, ReadCase{"1,5E-07", 1.5e-7, ","}),
+                         readCaseName);
 
 // A text that is neither a number nor a message reads its longest leading number.
-INSTANTIATE_TEST_SUITE_P(
-    LongestLeadingNumber, ReadNumberTable,
-    ::testing::Values(ReadCase{"1.5.", 1.5}, ReadCase{"0.25.", 0.25}, ReadCase{"1.5.3", 1.5},
-                      ReadCase{"12..", 12}, ReadCase{"1E+16.", 1e16}, ReadCase{"1E+16.5", 1e16},
-                      ReadCase{"1E", 1}, ReadCase{"1E+", 1}, ReadCase{"1E-", 1},
-                      ReadCase{"2.5E", 2.5}, ReadCase{"1,5", 1}, ReadCase{"-", 0},
-                      ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"E5", 0}, ReadCase{"x12", 0},
-                      ReadCase{"1,5,", 1.5, ","}, ReadCase{"1,5.", 1.5, ","},
-                      ReadCase{"1.5,", 1.5, ","}));
+INSTANTIATE_TEST_SUITE_P(LongestLeadingNumber, ReadNumberTable,
+                         ::testing::Values(ReadCase{"1.5.", 1.5}, ReadCase{"0.25.", 0.25},
+                                           ReadCase{"1.5.3", 1.5}, ReadCase{"12..", 12},
+                                           ReadCase{"1E+16.", 1e16}, ReadCase{"1E+16.5", 1e16},
+                                           ReadCase{"1E", 1}, ReadCase{"1E+", 1},
+                                           ReadCase{"1E-", 1}, ReadCase{"2.5E", 2.5},
+                                           ReadCase{"1,5", 1}, ReadCase{"-", 0}, ReadCase{"", 0},
+                                           ReadCase{"abc", 0}, ReadCase{"E5", 0},
+                                           ReadCase{"x12", 0}, ReadCase{"1,5,", 1.5, ","},
+                                           ReadCase{"1,5.", 1.5, ","}, ReadCase{"1.5,", 1.5, ","}),
+                         readCaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ReadNumberTable,
-    ::testing::Values(ReadCase{"Cannot Devide By Zero", 0}, ReadCase{"Result is undefined", 0},
-                      ReadCase{"Cannot Devide By Zero", 0, ","},
-                      ReadCase{"Result is undefined", 0, ","}));
+INSTANTIATE_TEST_SUITE_P(Messages, ReadNumberTable,
+                         ::testing::Values(ReadCase{"Cannot Devide By Zero", 0},
+                                           ReadCase{"Result is undefined", 0},
+                                           ReadCase{"Cannot Devide By Zero", 0, ","},
+                                           ReadCase{"Result is undefined", 0, ","}),
+                         readCaseName);
 
 // The separator of the locale and "." are both read.
-INSTANTIATE_TEST_SUITE_P(
-    CommaSeparator, ReadNumberTable,
-    ::testing::Values(ReadCase{"1,5", 1.5, ","}, ReadCase{"1.5", 1.5, ","},
-                      ReadCase{"0,", 0, ","}, ReadCase{"12,", 12, ","},
-                      ReadCase{"-0,5", -0.5, ","}, ReadCase{"0,05", 0.05, ","},
-                      ReadCase{"0\u066B5", 0.5, "\u066B"}, ReadCase{"0.5", 0.5, "\u066B"}));
+INSTANTIATE_TEST_SUITE_P(CommaSeparator, ReadNumberTable,
+                         ::testing::Values(ReadCase{"1,5", 1.5, ","}, ReadCase{"1.5", 1.5, ","},
+                                           ReadCase{"0,", 0, ","}, ReadCase{"12,", 12, ","},
+                                           ReadCase{"-0,5", -0.5, ","}, ReadCase{"0,05", 0.05, ","},
+                                           ReadCase{"0\u066B5", 0.5, "\u066B"},
+                                           ReadCase{"0.5", 0.5, "\u066B"}),
+                         readCaseName);
 
 // The texts of numbers beyond the double range, and typed numbers beyond it.
 INSTANTIATE_TEST_SUITE_P(
@@ -276,17 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"-Overflow.", -kInf}, ReadCase{"-Overflow7", -kInf},
                       ReadCase{"Not a number.", std::numeric_limits<double>::quiet_NaN()},
                       ReadCase{"Not a number3", std::numeric_limits<double>::quiet_NaN()},
-                      ReadCase{"Overflow,", kInf, ","},
-                      ReadCase{digits(400), kInf}, ReadCase{"-" + digits(400), -kInf},
-                      ReadCase{digits(400, '9', '9'), kInf},
-                      ReadCase{digits(400) + ".5", kInf},
-                      ReadCase{"1E+400", kInf}, ReadCase{"-1E+400", -kInf},
-                      ReadCase{"1E+3085", kInf},
+                      ReadCase{"Overflow,", kInf, ","}, ReadCase{digits(400), kInf},
+                      ReadCase{"-" + digits(400), -kInf}, ReadCase{digits(400, '9', '9'), kInf},
+                      ReadCase{digits(400) + ".5", kInf}, ReadCase{"1E+400", kInf},
+                      ReadCase{"-1E+400", -kInf}, ReadCase{"1E+3085", kInf},
                       ReadCase{"0." + std::string(400, '0') + "1", 0},
-                      ReadCase{"-0." + std::string(400, '0') + "1", 0},
-                      ReadCase{"1E-400", 0}, ReadCase{"-1E-400", 0},
-                      ReadCase{"0," + std::string(400, '0') + "1", 0, ","},
-                      ReadCase{digits(400), kInf, ","}));
+                      ReadCase{"-0." + std::string(400, '0') + "1", 0}, ReadCase{"1E-400", 0},
+                      ReadCase{"-1E-400", 0}, ReadCase{"0," + std::string(400, '0') + "1", 0, ","},
+                      ReadCase{digits(400), kInf, ","}),
+    readCaseName);
 
 // A shown number reads back as itself rounded to 15 significant digits.
 TEST(ReadNumber, ReadsAShownNumberAsItsFifteenDigitRounding) {
@@ -309,7 +335,8 @@ TEST(ReadNumber, ReadsTypedDigitsToTheNearestDouble) {
     EXPECT_EQ(ReadNumber("9007199254740993", "."), 9007199254740992.0); // ties to even
     EXPECT_EQ(ReadNumber("9007199254740995", "."), 9007199254740996.0);
     EXPECT_EQ(ReadNumber(digits(309), "."), 1e308);
-    EXPECT_EQ(ReadNumber(digits(309, '1', '1'), "."), std::strtod(digits(309, '1', '1').c_str(), nullptr));
+    EXPECT_EQ(ReadNumber(digits(309, '1', '1'), "."),
+              std::strtod(digits(309, '1', '1').c_str(), nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,9 +348,9 @@ TEST(ShowsMessage, IsTrueForTheTwoMessagesOnly) {
         state.display = message;
         EXPECT_TRUE(ShowsMessage(state)) << state.display;
     }
-    for (const char* text : {"0", "12", "0.", "Overflow", "-Overflow", "Not a number",
-                             "cannot devide by zero", "Cannot Divide By Zero", "Result is undefined.",
-                             " Result is undefined", ""}) {
+    for (const char* text :
+         {"0", "12", "0.", "Overflow", "-Overflow", "Not a number", "cannot devide by zero",
+          "Cannot Divide By Zero", "Result is undefined.", " Result is undefined", ""}) {
         state.display = text;
         EXPECT_FALSE(ShowsMessage(state)) << '"' << state.display << '"';
     }

@@ -1,4 +1,4 @@
-// Part 1.5: the square-root key.
+// The square-root key.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,12 @@ namespace {
 using M = Marker;
 
 class SquareRootKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SquareRootKey, FollowsItsCases) { checkRow(GetParam()); }
+TEST_P(SquareRootKey, FollowsItsCases) {
+    checkRow(GetParam());
+}
 
 // Case 1: "%" pending; the root of the percentage in dblOperand, the display not read.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PercentPending, SquareRootKey,
     ::testing::Values(
@@ -22,27 +25,28 @@ INSTANTIATE_TEST_SUITE_P(
                 .entering = false, .point = false},
         KeyCase{.keys = "9 + 16 % 25 Sqr", .display = "1.2", .operand = 1.2, .entering = false},
         KeyCase{.keys = "9 + 16 % Sqr =", .display = "10.2"},
-        KeyCase{.keys = "0 + 5 % Sqr", .display = "0", .result = 0, .operand = 0,
-                .op = M::Percent, .newNumber = true, .pending = true},
+        KeyCase{.keys = "0 + 5 % Sqr", .display = "0", .result = 0, .operand = 0, .op = M::Percent,
+                .newNumber = true, .pending = true},
         KeyCase{.keys = "200 / 10 % Sqr", .display = "4.47213595499958", .result = 200,
                 .prevOp = M::Divide},
         KeyCase{.keys = "2 + 3 = 10 % Sqr", .display = "0.707106781186548", .result = 0.5,
                 .prevOp = M::Equals},
         KeyCase{.keys = "9 + 16 % Sqr Sqr", .display = "1.09544511501033", .op = M::Percent},
         KeyCase{.keys = "9 + 16 +/- % Sqr", .display = "Result is undefined", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::Plus, .newNumber = true,
-                .pending = false, .entering = false},
+                .operand = 0, .op = M::None, .prevOp = M::Plus, .newNumber = true, .pending = false,
+                .entering = false},
         KeyCase{.keys = "9 + 16 % Sqr", .display = "1,2", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 2: "Sqr" or "=" pending; the root of the display becomes the running result.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrOrEqualsPending, SquareRootKey,
     ::testing::Values(
         KeyCase{.keys = "16 Sqr Sqr", .display = "2", .result = 2, .operand = 4, .op = M::Sqr,
                 .prevOp = M::None, .newNumber = false, .pending = true, .entering = false},
-        KeyCase{.keys = "0 Sqr Sqr", .display = "0", .result = 0, .operand = 0,
-                .newNumber = true},
+        KeyCase{.keys = "0 Sqr Sqr", .display = "0", .result = 0, .operand = 0, .newNumber = true},
         KeyCase{.keys = "16 Sqr 81 Sqr", .display = "9", .result = 9, .operand = 81},
         KeyCase{.keys = "2 + 3 = Sqr", .display = "2.23606797749979", .result = std::sqrt(5.0),
                 .operand = 5, .op = M::Sqr, .prevOp = M::Plus, .newNumber = false},
@@ -55,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                 .op = M::None, .prevOp = M::Multiply, .newNumber = true, .pending = false},
         KeyCase{.keys = "2 + 3 = Sqr", .display = "2,23606797749979", .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 3: "+" pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PlusPending, SquareRootKey,
     ::testing::Values(
@@ -77,8 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "2 - 2 = + Sqr", .display = "0", .op = M::Plus, .newNumber = true},
         KeyCase{.keys = "1 . 5 + 0 Sqr", .display = "1,5", .op = M::Plus, .separator = ","}),
     KeyCaseName{});
+// clang-format on
 
 // Case 4: "-" pending; the subtraction is left to "=".
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     MinusPending, SquareRootKey,
     ::testing::Values(
@@ -91,43 +99,47 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "2 + 3 = 9 - 4 +/- Sqr", .display = "Result is undefined", .result = 0,
                 .operand = 0, .op = M::None, .prevOp = M::Plus, .pending = false}),
     KeyCaseName{});
+// clang-format on
 
 // Case 5: "*" pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     TimesPending, SquareRootKey,
     ::testing::Values(
         KeyCase{.keys = "8 * 4 Sqr", .display = "2", .result = 16, .operand = 2, .op = M::Sqr,
                 .prevOp = M::Multiply, .newNumber = false, .pending = true, .entering = false},
         KeyCase{.keys = "8 * 4 Sqr =", .display = "16"},
-        KeyCase{.keys = "8 * 0 Sqr", .display = "0", .result = 0, .operand = 0,
-                .prevOp = M::Multiply},
-        KeyCase{.keys = "10 - 2 = 3 * 4 Sqr", .display = "2", .result = 6,
-                .prevOp = M::Multiply},
+        KeyCase{
+            .keys = "8 * 0 Sqr", .display = "0", .result = 0, .operand = 0, .prevOp = M::Multiply},
+        KeyCase{.keys = "10 - 2 = 3 * 4 Sqr", .display = "2", .result = 6, .prevOp = M::Multiply},
         KeyCase{.keys = "10 - 2 = 3 * 4 Sqr =", .display = "6"},
         KeyCase{.keys = "8 * 4 +/- Sqr", .display = "Result is undefined", .op = M::None,
                 .pending = false}),
     KeyCaseName{});
+// clang-format on
 
 // Case 6: "/" pending; zero is tested before the sign.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DividePending, SquareRootKey,
     ::testing::Values(
         KeyCase{.keys = "8 / 4 Sqr", .display = "2", .result = 4, .operand = 2, .op = M::Sqr,
                 .prevOp = M::Divide, .newNumber = false, .pending = true, .entering = false},
         KeyCase{.keys = "8 / 4 Sqr =", .display = "4"},
-        KeyCase{.keys = "8 / 0 Sqr", .display = "Cannot Devide By Zero", .result = 0,
-                .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false},
-        KeyCase{.keys = "2 + 3 = 8 / 0 Sqr", .display = "Cannot Devide By Zero",
-                .prevOp = M::None},
+        KeyCase{.keys = "8 / 0 Sqr", .display = "Cannot Devide By Zero", .result = 0, .operand = 0,
+                .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false},
+        KeyCase{.keys = "2 + 3 = 8 / 0 Sqr", .display = "Cannot Devide By Zero", .prevOp = M::None},
         KeyCase{.keys = "8 / 0 +/- Sqr", .display = "Cannot Devide By Zero"},
         KeyCase{.keys = "8 / 4 +/- Sqr", .display = "Result is undefined", .result = 0,
                 .operand = 0, .op = M::None, .prevOp = M::None, .pending = false},
-        KeyCase{.keys = "2 + 3 = 8 / 4 +/- Sqr", .display = "Result is undefined",
-                .prevOp = M::Plus}),
+        KeyCase{
+            .keys = "2 + 3 = 8 / 4 +/- Sqr", .display = "Result is undefined", .prevOp = M::Plus}),
     KeyCaseName{});
+// clang-format on
 
 // With nothing pending.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, SquareRootKey,
     ::testing::Values(
@@ -143,21 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
                 .prevOp = M::Minus},
         KeyCase{.keys = "2 . 2 5 Sqr", .display = "1,5", .separator = ","},
         // A negative display: the reset of step 3, which leaves the marker "Sqr".
-        KeyCase{.keys = "4 +/- Sqr", .display = "Result is undefined", .result = 0,
-                .operand = 0, .op = M::Sqr, .prevOp = M::None, .newNumber = true,
-                .pending = false, .entering = false, .point = false},
-        KeyCase{.keys = "4 - 9 = Sqr 4 +/- Sqr", .display = "Result is undefined",
-                .op = M::Sqr, .prevOp = M::Minus, .pending = false},
+        KeyCase{.keys = "4 +/- Sqr", .display = "Result is undefined", .result = 0, .operand = 0,
+                .op = M::Sqr, .prevOp = M::None, .newNumber = true, .pending = false,
+                .entering = false, .point = false},
+        KeyCase{.keys = "4 - 9 = Sqr 4 +/- Sqr", .display = "Result is undefined", .op = M::Sqr,
+                .prevOp = M::Minus, .pending = false},
         // A message: "0" is shown with "Sqr" in force.
         KeyCase{.keys = "4 +/- Sqr Sqr", .display = "0", .result = 0, .op = M::Sqr,
                 .newNumber = false, .pending = true, .entering = false},
-        KeyCase{.keys = "5 / 0 = Sqr", .display = "0", .result = 0, .op = M::Sqr,
-                .prevOp = M::None, .newNumber = false, .pending = true},
+        KeyCase{.keys = "5 / 0 = Sqr", .display = "0", .result = 0, .op = M::Sqr, .prevOp = M::None,
+                .newNumber = false, .pending = true},
         KeyCase{.keys = "4 - 9 = Sqr", .display = "Result is undefined", .op = M::None,
                 .prevOp = M::Minus, .pending = false},
         KeyCase{.keys = "4 - 9 = Sqr Sqr", .display = "0", .result = 0, .op = M::Sqr,
                 .prevOp = M::Minus, .pending = true}),
     KeyCaseName{});
+// clang-format on
 
 TEST(SquareRootKey, ChangesNothingButThePointWithoutAMarkerToActOn) {
     for (const char* prefix : {"CE", "CE 2", "CE 2 .", "5 / 0 = =", "MR", "7 MS C MR 3 ."}) {
