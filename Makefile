@@ -22,5 +22,27 @@ run: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
+# Runs every benchmark in bench/ (bench/run-all.sh); they print figures and set no pass mark.
+.PHONY: bench
+bench: build
+	@BUILD_DIR=$(abspath $(BUILD_DIR)) bench/run-all.sh
+
+# Builds the Debian package build/orvik_<version>_<arch>.deb with CPack.
+.PHONY: package
+package: build
+	@cmake --build --preset $(PRESET) --target package
+
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs it.
+.PHONY: test-asan
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+# Runs each fuzz target of the engine for FUZZ_SECONDS (default 60), built with clang++ in build-fuzz/.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	@$(MAKE) --no-print-directory build PRESET=fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh build-fuzz/bin
+
 clean:
 	rm -rf $(BUILD_DIR) build-*

@@ -1,12 +1,21 @@
 #include "Form1.h"
 
+#include "Artwork.h"
 #include "ControlTable.h"
+#include "DeferredIconStyle.h"
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
+#include "MemoryIndicator.h"
+#include "PictureLoadWarning.h"
+#include "PictureLoader.h"
 #include "PicturePanel.h"
 #include "Twips.h"
+#include "frmAbout.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,8 +32,8 @@ QString qtText(std::string_view text) {
 }
 
 QRect pixelGeometry(const ControlInfo& control) {
-    return {twipsToPixels(control.left), twipsToPixels(control.top),
-            twipsToPixels(control.width), twipsToPixels(control.height)};
+    return {twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
+            twipsToPixels(control.height)};
 }
 
 void applyFont(QWidget* widget, const ControlInfo& control) {
@@ -48,14 +57,22 @@ Form1::Form1(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       state_(QLocale().decimalPoint().toStdString()) {
+    if (qobject_cast<DeferredIconStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new DeferredIconStyle);
+    }
     setWindowTitle(tr("Calculator"));
-    setWindowIcon(QIcon(QStringLiteral(":/orvik/icon.png")));
+    // The icon is not drawn in the window, so it is read once the window is on the screen.
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+    // Desktops match the window to its installed menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvik"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     setCentralWidget(client);
     buildControls(client);
+    Image1->setPendingPicture(builtInPicture);
     buildMenus();
     // The window takes exactly the size of its client area and menu bar, and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -73,18 +90,10 @@ void Form1::buildControls(QWidget* client) {
             Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             widget = Text1;
             break;
-        case ControlKind::MemoryIndicator: {
-            Label1 = new QLabel(client);
-            Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
-            Label1->setAlignment(Qt::AlignCenter);
-            // Only the text is red; the frame keeps the palette's own line colour.
-            QPalette palette = Label1->palette();
-            palette.setColor(QPalette::BrightText, QColor(255, 0, 0));
-            Label1->setPalette(palette);
-            Label1->setForegroundRole(QPalette::BrightText);
+        case ControlKind::MemoryIndicator:
+            Label1 = new MemoryIndicator(client);
             widget = Label1;
             break;
-        }
         case ControlKind::Key: {
             auto* button = new QPushButton(qtText(control.caption), client);
             button->setAutoDefault(false);
@@ -136,13 +145,13 @@ void Form1::buildMenus() {
 
     QMenu* mnuPicture = menuBar()->addMenu(tr("&Picture"));
     mnuPicture->setObjectName(QStringLiteral("mnuPicture"));
-    QAction* mnuLoad = mnuPicture->addAction(tr("&Load"));
+    QAction* mnuLoad = mnuPicture->addAction(tr("&Load"), this, &Form1::mnuLoad_Click);
     mnuLoad->setObjectName(QStringLiteral("mnuLoad"));
     mnuLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
     QMenu* mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* mnuAbout = mnuHelp->addAction(tr("&About"));
+    QAction* mnuAbout = mnuHelp->addAction(tr("&About"), this, &Form1::mnuAbout_Click);
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
@@ -160,6 +169,55 @@ void Form1::showState() {
 }
 
 // Ends the program at once: no window is asked, nothing is saved.
-void Form1::mnuExit_Click() { QCoreApplication::exit(0); }
+void Form1::mnuExit_Click() {
+    QCoreApplication::exit(0);
+}
+
+// A cancelled dialog, and a file that cannot be shown, leave the picture as it was.
+void Form1::mnuLoad_Click() {
+    const QString fileName = askFileName_ ? askFileName_(this) : askWithCommonDialog();
+    if (fileName.isEmpty()) {
+        return;
+    }
+    PictureLoad loaded = loadPicture(fileName, Image1->devicePixelSize());
+    if (!loaded.ok()) {
+        warnPictureNotLoaded(this, fileName, loaded.error);
+        return;
+    }
+    Image1->setDecodedPicture(std::move(loaded.picture));
+}
+
+QString Form1::askWithCommonDialog() {
+    if (CommonDialog1 == nullptr) {
+        CommonDialog1 = new QFileDialog(this);
+        CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
+        CommonDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        CommonDialog1->setFileMode(QFileDialog::ExistingFile);
+    }
+    const int result = CommonDialog1->exec();
+    // A name entered before the dialog has read its folder leaves Qt to open the name's completion
+    // list once the folder is read, over the window even though the dialog has closed; without a
+    // prefix to complete there is no list.
+    for (QCompleter* completer : CommonDialog1->findChildren<QCompleter*>()) {
+        completer->setCompletionPrefix(QString());
+        completer->popup()->hide();
+    }
+    if (result != QDialog::Accepted) {
+        return {};
+    }
+    return CommonDialog1->selectedFiles().value(0);
+}
+
+void Form1::mnuAbout_Click() {
+    // A dialog just closed is hidden until it is deleted on return to the event loop; it is not
+    // open any more, so a new one takes its place.
+    if (about_.isNull() || !about_->isVisible()) {
+        about_ = new frmAbout(this);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+    about_->setTitleText(tr("Calculator"));
+}
 
 } // namespace orvik

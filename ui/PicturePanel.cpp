@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace orvik {
 
 PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
@@ -9,18 +11,46 @@ PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
 }
 
 void PicturePanel::setPicture(const QPixmap& picture) {
+    pending_ = nullptr;
     picture_ = picture;
     update();
 }
 
+void PicturePanel::setPendingPicture(Decoder decode) {
+    pending_ = std::move(decode);
+    picture_ = QPixmap();
+    update();
+}
+
+const QPixmap& PicturePanel::picture() const {
+    if (pending_) {
+        QImage decoded = std::exchange(pending_, nullptr)(devicePixelSize());
+        decoded.setDevicePixelRatio(devicePixelRatioF());
+        picture_ = QPixmap::fromImage(std::move(decoded));
+    }
+    return picture_;
+}
+
+QSize PicturePanel::devicePixelSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void PicturePanel::setDecodedPicture(QImage picture) {
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    setPicture(QPixmap::fromImage(std::move(picture)));
+}
+
 void PicturePanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (picture_.isNull()) {
+    const QPixmap& shown = picture();
+    if (shown.isNull()) {
         painter.fillRect(rect(), palette().window());
         return;
     }
+    // A picture decoded for this box is drawn pixel for pixel; only one decoded for another
+    // screen's pixel ratio is scaled here.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), picture_);
+    painter.drawPixmap(rect(), shown);
 }
 
 } // namespace orvik

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <functional>
 
 namespace orvik {
 
@@ -13,13 +16,25 @@ public:
     explicit PicturePanel(QWidget* parent);
 
     void setPicture(const QPixmap& picture);
-    const QPixmap& picture() const { return picture_; }
+    // The picture shown, decoding a pending one first.
+    const QPixmap& picture() const;
+
+    // A picture decoded only when it is first needed, for the box's device pixels: the window
+    // maps before it spends time on it.
+    using Decoder = std::function<QImage(QSize devicePixels)>;
+    void setPendingPicture(Decoder decode);
+
+    // The box in device pixels: the size a picture is best decoded at, to be shown unscaled.
+    QSize devicePixelSize() const;
+    // Shows a picture decoded at devicePixelSize().
+    void setDecodedPicture(QImage picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    mutable QPixmap picture_;
+    mutable Decoder pending_;
 };
 
 } // namespace orvik

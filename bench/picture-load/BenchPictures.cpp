@@ -1,0 +1,91 @@
+#include "BenchPictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kQuality = 90;
+
+class Xorshift {
+public:
+    std::uint32_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+
+private:
+    std::uint32_t state_ = 2463534242u;
+};
+
+int channel(double value) {
+    return std::clamp(static_cast<int>(value), 0, 255);
+}
+
+QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    return bigEndian(data.size()) + type + data + bigEndian(crc32(type + data));
+}
+
+} // namespace
+
+bool writePhotoJpeg(const QString& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    Xorshift random;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double v = double(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double ridge = 0.45 + 0.08 * std::sin(u * 9.0) + 0.04 * std::sin(u * 31.0 + 1.3);
+            const int grain = static_cast<int>(random.next() % 21) - 10;
+            QRgb pixel;
+            if (v < ridge) {
+                pixel = qRgb(channel(70 + 120 * v + grain), channel(110 + 90 * v + grain),
+                             channel(200 + 40 * v + grain));
+            } else {
+                const double shade = 0.5 + 0.5 * std::sin(u * 57.0 + v * 23.0);
+                pixel = qRgb(channel(60 + 50 * shade + grain), channel(90 + 60 * shade + grain),
+                             channel(40 + 30 * shade + grain));
+            }
+            line[x] = pixel;
+        }
+    }
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(kQuality);
+    return writer.write(image);
+}
+
+bool writePngBomb(const QString& path, quint32 width, quint32 height) {
+    const QByteArray header =
+        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
+    const QByteArray emptyDeflate("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+                           pngChunk("IDAT", emptyDeflate) + pngChunk("IEND", {});
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+}

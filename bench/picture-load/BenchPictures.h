@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The pictures the benchmark loads, made at run time.
+
+// A photograph-like JPEG: smooth sky and hills with fine grain, so that it compresses as a photo
+// does (about 2 bits a pixel at quality 90).
+bool writePhotoJpeg(const QString& path, int width, int height);
+
+// A PNG of a few dozen bytes whose header claims width × height pixels.
+bool writePngBomb(const QString& path, quint32 width, quint32 height);

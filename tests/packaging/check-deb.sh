@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack into a scratch directory, checks its control fields and
+# contents, and runs the program from the unpacked package: it must show its window on a private
+# X server and end with status 0 on Ctrl+X.
+# Usage: check-deb.sh CPACK BUILD_DIR VERSION
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+[ $# -eq 3 ] || fail "usage: $0 CPACK BUILD_DIR VERSION"
+cpack=$1 build=$2 version=$3
+need_tools dpkg dpkg-deb dpkg-shlibdeps readelf file desktop-file-validate appstreamcli
+start_x_server
+work=$X11_TMP
+
+# -B keeps this package apart from the one `make package` leaves in the build directory.
+output=$("$cpack" --config "$build/CPackConfig.cmake" -B "$work" 2>&1) ||
+    fail "cpack failed:"$'\n'"$output"
+deb=$work/orvik_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "cpack made no $(basename "$deb"), only: $(cd "$work" && ls ./*.deb)"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = orvik ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+[ "$(field Maintainer)" = "Orvik project <orvik@example.org>" ] ||
+    fail "Maintainer is '$(field Maintainer)'"
+[ -n "$(field Description)" ] || fail "the package has no description"
+# The library dependencies come from dpkg-shlibdeps; the fonts are named by hand.
+depends=$(field Depends)
+for package in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
+        fail "Depends lacks $package: $depends"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+check_tree "$root" usr
+check_desktop_integration "$root/usr"
+elves=$(cd "$root" && find . -type f -exec file {} + | grep ELF | cut -d: -f1)
+[ "$elves" = ./usr/bin/orvik ] || fail "the package holds these programs:"$'\n'"$elves"
+if readelf -d "$root/usr/bin/orvik" | grep -qE 'RPATH|RUNPATH'; then
+    fail "the packaged program carries a library search path:" \
+        "$(readelf -d "$root/usr/bin/orvik" | grep -E 'RPATH|RUNPATH')"
+fi
+
+entry=$root/usr/share/applications/org.example.Orvik.desktop
+start_app "$root/usr/bin/$(desktop_key "$entry" Exec)"
+wait_for_window '^Calculator$'
+wm_class=$(xprop -id "$WINDOW" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ "$wm_class" = "$(desktop_key "$entry" StartupWMClass)" ] ||
+    fail "the window's class is '$wm_class', the menu entry expects" \
+        "'$(desktop_key "$entry" StartupWMClass)'"
+press_keys "$WINDOW" ctrl+x
+wait_for_exit "Ctrl+X"
+[ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the packaged program ended with status $APP_STATUS"
+
+echo "PASS: $(basename "$deb") holds the program and its desktop files; it runs and exits 0"

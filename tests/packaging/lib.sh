@@ -1,0 +1,59 @@
+# shellcheck shell=bash
+# Helpers for the packaging tests: reading the desktop entry and comparing installed trees.
+# Source after tests/x11/lib.sh, which gives fail and need_tools.
+
+PACKAGING_TESTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# desktop_key FILE KEY: prints the value of KEY in the [Desktop Entry] group.
+desktop_key() {
+    awk -v key="$2" '
+        /^\[/ { group = $0 }
+        group == "[Desktop Entry]" && index($0, key "=") == 1 { print substr($0, length(key) + 2) }
+    ' "$1"
+}
+
+# check_tree ROOT PREFIX: ROOT must hold exactly the installed files, under PREFIX (e.g. usr).
+check_tree() {
+    local root=$1 prefix=${2:+$2/}
+    local unexpected
+    if ! unexpected=$(diff <(sed "s|^|$prefix|" "$PACKAGING_TESTS_DIR/installed-files.txt") \
+        <(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)); then
+        fail "the installed files differ from installed-files.txt (< missing, > unexpected):" \
+            $'\n'"$unexpected"
+    fi
+}
+
+# check_desktop_integration ROOT: the menu entry, icons and metadata under ROOT/share agree with
+# each other and with the freedesktop validators.
+check_desktop_integration() {
+    local share=$1/share
+    local entry=("$share"/applications/*.desktop)
+    local id
+    id=$(basename "${entry[0]}" .desktop)
+
+    local report
+    report=$(desktop-file-validate "${entry[0]}" 2>&1) ||
+        fail "desktop-file-validate rejects $id.desktop:"$'\n'"$report"
+    report=$(appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" 2>&1) ||
+        fail "appstreamcli rejects $id.metainfo.xml:"$'\n'"$report"
+    # The tree check also follows the metadata to its menu entry and icon.
+    report=$(appstreamcli validate-tree --no-net "$1" 2>&1) ||
+        fail "appstreamcli rejects the installed tree:"$'\n'"$report"
+
+    grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+        "$share/metainfo/$id.metainfo.xml" || fail "the metadata does not launch $id.desktop"
+    local icon exec wm_class
+    icon=$(desktop_key "${entry[0]}" Icon)
+    exec=$(desktop_key "${entry[0]}" Exec)
+    wm_class=$(desktop_key "${entry[0]}" StartupWMClass)
+    [ "$icon" = "$id" ] || fail "the menu entry's icon is '$icon', expected '$id'"
+    [ -x "$1/bin/$exec" ] || fail "the menu entry runs '$exec', which is not in bin/"
+    # Qt names the window's class after the program file.
+    [ "$wm_class" = "$exec" ] || fail "StartupWMClass '$wm_class' is not the program '$exec'"
+    local size kind
+    for size in 32 64 128 256; do
+        kind=$(file -b "$share/icons/hicolor/${size}x${size}/apps/$icon.png")
+        [[ "$kind" == "PNG image data, $size x $size,"* ]] ||
+            fail "the ${size}x${size} icon is: $kind"
+    done
+}

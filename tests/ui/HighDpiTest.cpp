@@ -1,0 +1,159 @@
+// The main window on a screen with twice the usual pixel density (run with QT_SCALE_FACTOR=2):
+// the same layout in logical pixels, twice the device pixels, a picture drawn from its own pixels
+// at the panel's device size and an icon that stays sharp.
+#include "ControlTable.h"
+#include "Form1.h"
+#include "PicturePanel.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include <memory>
+
+using namespace orvik;
+
+namespace {
+
+constexpr qreal kScale = 2.0;
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The mean difference per colour channel of two images of one size, from 0 to 255.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            sum += std::abs(qRed(p[column]) - qRed(q[column])) +
+                   std::abs(qGreen(p[column]) - qGreen(q[column])) +
+                   std::abs(qBlue(p[column]) - qBlue(q[column]));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+class HighDpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void clientAreaHasTwiceThePixels();
+    void controlsKeepTheirPlaces_data();
+    void controlsKeepTheirPlaces();
+    void pictureIsDrawnAtDevicePixels();
+    void iconStaysSharp_data();
+    void iconStaysSharp();
+
+private:
+    std::unique_ptr<Form1> window_;
+};
+
+void HighDpiTest::initTestCase() {
+    window_ = std::make_unique<Form1>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(window_->devicePixelRatio(), kScale);
+}
+
+void HighDpiTest::cleanupTestCase() {
+    window_.reset();
+}
+
+void HighDpiTest::clientAreaHasTwiceThePixels() {
+    auto* client = window_->findChild<QWidget*>(QStringLiteral("client"));
+    QVERIFY(client != nullptr);
+    QCOMPARE(client->size(), QSize(415, 262));
+    const QPixmap grabbed = client->grab();
+    QCOMPARE(grabbed.devicePixelRatio(), kScale);
+    QCOMPARE(grabbed.size(), QSize(830, 524));
+    QCOMPARE(window_->width(), 415);
+}
+
+void HighDpiTest::controlsKeepTheirPlaces_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("logical");
+    for (const ControlInfo& control : controlTable()) {
+        if (!control.hidden) {
+            QTest::newRow(control.name.data()) << qtText(control.name)
+                                               << QRect(control.left / 15, control.top / 15,
+                                                        control.width / 15, control.height / 15);
+        }
+    }
+}
+
+// Layouts and font metrics at the larger scale must not move or resize anything.
+void HighDpiTest::controlsKeepTheirPlaces() {
+    QFETCH(QString, control);
+    QFETCH(QRect, logical);
+    auto* widget = window_->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->geometry(), logical);
+    QCOMPARE(widget->grab().size(), logical.size() * kScale);
+}
+
+// The built-in picture must come from its own pixels at the panel's device size, not be enlarged
+// from a rendition at its logical size.
+void HighDpiTest::pictureIsDrawnAtDevicePixels() {
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    QVERIFY(panel != nullptr);
+    const QImage shown = panel->grab().toImage();
+    const QSize device = panel->size() * kScale;
+    QCOMPARE(shown.size(), device);
+
+    const QImage original(QStringLiteral(":/orvik/builtin-picture.jpg"));
+    QVERIFY(!original.isNull());
+    const QImage direct = original.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage enlarged =
+        original.scaled(panel->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double toDirect = meanDifference(shown, direct);
+    const double toEnlarged = meanDifference(shown, enlarged);
+    qInfo("mean difference %.2f to the direct rendition, %.2f to the enlarged one", toDirect,
+          toEnlarged);
+    QVERIFY(toDirect < toEnlarged / 2);
+}
+
+void HighDpiTest::iconStaysSharp_data() {
+    QTest::addColumn<int>("logicalSize");
+    QTest::newRow("task bar, 32") << 32;
+    QTest::newRow("switcher, 64") << 64;
+    QTest::newRow("launcher, 128") << 128;
+}
+
+// Every rendition is a whole multiple of the 32-pixel original, so each original pixel must
+// come out as a block of one colour, never blurred into its neighbours.
+void HighDpiTest::iconStaysSharp() {
+    QFETCH(int, logicalSize);
+    const QIcon icon = window_->windowIcon();
+    QVERIFY(!icon.isNull());
+    const QImage image = icon.pixmap(QSize(logicalSize, logicalSize), kScale)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    const int device = static_cast<int>(logicalSize * kScale);
+    QCOMPARE(image.size(), QSize(device, device));
+    const int block = device / 32;
+    for (int y = 0; y < device; ++y) {
+        for (int x = 0; x < device; ++x) {
+            const QRgb corner = image.pixel(x - x % block, y - y % block);
+            if (image.pixel(x, y) != corner) {
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs from its block's corner")
+                                     .arg(x)
+                                     .arg(y)));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(HighDpiTest)
+#include "HighDpiTest.moc"

@@ -1,0 +1,407 @@
+// Tests of the picture panel and Picture › Load: the panel's box, pictures of every shape filling
+// it, the open-file dialog, and files that cannot be shown leaving everything as it was.
+#include "PicturePanel.h"
+#include "Form1.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvik;
+
+namespace {
+
+const QRect kPanelGeometry(248, 16, 152, 224);
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kYellow(255, 255, 0);
+
+// Red, green, blue and yellow quarters, from the top left clockwise except that yellow is last.
+QImage quarters(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            image.setPixelColor(x, y, bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed));
+        }
+    }
+    return image;
+}
+
+QImage filled(const QColor& colour) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void write(const QImage& image, const QString& path, const QByteArray& format,
+           QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
+    QImageWriter writer(path, format);
+    writer.setTransformation(turn);
+    QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFF;
+    for (char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    return bigEndian(data.size()) + type + data + bigEndian(crc32(type + data));
+}
+
+// A PNG of a few dozen bytes whose header claims width × height pixels of 8-bit colour.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    const QByteArray header =
+        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
+    const QByteArray emptyDeflate("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", emptyDeflate) + pngChunk("IEND", {});
+}
+
+QByteArray truncatedJpeg() {
+    QImage noise(256, 256, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, random.generate() | 0xFF000000);
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "JPEG", 90);
+    return buffer.data().left(buffer.data().size() * 3 / 5);
+}
+
+bool near(const QColor& actual, const QColor& expected) {
+    constexpr int kTolerance = 48;
+    return qAbs(actual.red() - expected.red()) <= kTolerance &&
+           qAbs(actual.green() - expected.green()) <= kTolerance &&
+           qAbs(actual.blue() - expected.blue()) <= kTolerance;
+}
+
+QString describe(const QColor& colour) {
+    return QStringLiteral("(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+// Runs `handle` on the next window that opens modally, which must close it.
+class NextModal : public QObject {
+public:
+    explicit NextModal(std::function<void(QWidget*)> handle) : handle_(std::move(handle)) {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                poll_.stop();
+                seen_ = true;
+                handle_(modal);
+            }
+        });
+        poll_.start(10);
+    }
+    bool seen() const { return seen_; }
+
+private:
+    std::function<void(QWidget*)> handle_;
+    QTimer poll_;
+    bool seen_ = false;
+};
+
+} // namespace
+
+class PicturePanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void panelHoldsItsBox();
+    void loadedPictureFillsPanel_data();
+    void loadedPictureFillsPanel();
+    void secondLoadReplacesFirst();
+    void loadChangesNothingOfCalculator();
+    void cancelKeepsPicture();
+    void loadOpensOneModalFileDialog();
+    void badFileKeepsPictureAndWarns_data();
+    void badFileKeepsPictureAndWarns();
+
+private:
+    PicturePanel* panel() const { return window_->findChild<PicturePanel*>("Image1"); }
+    QString display() const { return window_->findChild<QLineEdit*>("Text1")->text(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    // What a modal message said, if one was shown.
+    struct Warning {
+        bool shown = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        QString reason;
+    };
+    // Picture › Load by its shortcut, with `fileName` as the file the user picks.
+    Warning loadByKeys(const QString& fileName);
+    void clickKeys(const QStringList& controls);
+    // The shown panel's colour near one corner, in device pixels.
+    QColor shownNear(const QImage& shown, bool right, bool bottom) const;
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Form1> window_;
+};
+
+void PicturePanelTest::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(dir_.isValid());
+    write(quarters(20, 200), file("tall.jpg"), "jpeg");
+    write(quarters(400, 30), file("wide.png"), "png");
+    write(quarters(2, 2), file("tiny.bmp"), "bmp");
+    write(quarters(40, 20), file("turned.tiff"), "tiff", QImageIOHandler::TransformationRotate90);
+    write(quarters(60, 60), file("png-named.jpg"), "png");
+    write(filled(kRed), file("red.png"), "png");
+    write(filled(kBlue), file("blue.png"), "png");
+
+    writeBytes(file("empty.png"), {});
+    QByteArray noise(4096, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    writeBytes(file("noise.jpg"), noise);
+    writeBytes(file("truncated.jpg"), truncatedJpeg());
+    QVERIFY(QDir(dir_.path()).mkdir("folder.png"));
+    writeBytes(file("bomb.png"), pngClaiming(100000, 100000));
+    QVERIFY(::mkfifo(QFile::encodeName(file("pipe.png")).constData(), 0600) == 0);
+    write(filled(kGreen), file("locked.png"), "png");
+    QVERIFY(QFile::setPermissions(file("locked.png"), QFileDevice::Permissions()));
+}
+
+void PicturePanelTest::init() {
+    window_ = std::make_unique<Form1>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void PicturePanelTest::cleanup() {
+    window_.reset();
+}
+
+PicturePanelTest::Warning PicturePanelTest::loadByKeys(const QString& fileName) {
+    window_->setFileNameAsker([fileName](QWidget*) { return fileName; });
+    Warning warning;
+    NextModal modal([&warning](QWidget* widget) {
+        widget->close();
+        warning.shown = true;
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            warning.icon = box->icon();
+            warning.text = box->text();
+            warning.reason = box->informativeText();
+        }
+    });
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    return warning;
+}
+
+void PicturePanelTest::clickKeys(const QStringList& controls) {
+    for (const QString& name : controls) {
+        auto* key = window_->findChild<QPushButton*>(name);
+        QVERIFY2(key != nullptr, qPrintable(name));
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+}
+
+QColor PicturePanelTest::shownNear(const QImage& shown, bool right, bool bottom) const {
+    const int inset = 2;
+    return shown.pixelColor(right ? shown.width() - 1 - inset : inset,
+                            bottom ? shown.height() - 1 - inset : inset);
+}
+
+void PicturePanelTest::panelHoldsItsBox() {
+    QCOMPARE(panel()->geometry(), kPanelGeometry);
+    const QPixmap& builtIn = panel()->picture();
+    QVERIFY(!builtIn.isNull());
+    // Decoded for the screen's pixels once, so that drawing it scales nothing.
+    QCOMPARE(builtIn.deviceIndependentSize(), QSizeF(kPanelGeometry.size()));
+    QCOMPARE(builtIn.size(), panel()->devicePixelSize());
+}
+
+void PicturePanelTest::loadedPictureFillsPanel_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("topRight");
+    QTest::addColumn<QColor>("bottomLeft");
+    QTest::addColumn<QColor>("bottomRight");
+
+    QTest::newRow("tall JPEG, squeezed down") << "tall.jpg" << kRed << kGreen << kBlue << kYellow;
+    QTest::newRow("wide PNG, squeezed across") << "wide.png" << kRed << kGreen << kBlue << kYellow;
+    QTest::newRow("tiny BMP, enlarged") << "tiny.bmp" << kRed << kGreen << kBlue << kYellow;
+    // Stored on its side with an orientation tag that turns it a quarter clockwise.
+    QTest::newRow("TIFF turned by its tag") << "turned.tiff" << kBlue << kRed << kYellow << kGreen;
+    QTest::newRow("PNG named .jpg") << "png-named.jpg" << kRed << kGreen << kBlue << kYellow;
+}
+
+void PicturePanelTest::loadedPictureFillsPanel() {
+    QFETCH(QString, name);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, topRight);
+    QFETCH(QColor, bottomLeft);
+    QFETCH(QColor, bottomRight);
+
+    const Warning warning = loadByKeys(file(name));
+
+    QVERIFY2(!warning.shown, qPrintable(warning.reason));
+    QCOMPARE(panel()->geometry(), kPanelGeometry);
+    QCOMPARE(panel()->picture().deviceIndependentSize(), QSizeF(kPanelGeometry.size()));
+    QCOMPARE(panel()->picture().size(), panel()->devicePixelSize());
+    const QImage shown = panel()->grab().toImage();
+    const struct {
+        bool right, bottom;
+        QColor expected;
+    } corners[] = {{false, false, topLeft},
+                   {true, false, topRight},
+                   {false, true, bottomLeft},
+                   {true, true, bottomRight}};
+    for (const auto& corner : corners) {
+        const QColor actual = shownNear(shown, corner.right, corner.bottom);
+        QVERIFY2(near(actual, corner.expected),
+                 qPrintable(QStringLiteral("corner (right %1, bottom %2) shows %3, expected %4")
+                                .arg(corner.right)
+                                .arg(corner.bottom)
+                                .arg(describe(actual), describe(corner.expected))));
+    }
+}
+
+void PicturePanelTest::secondLoadReplacesFirst() {
+    QVERIFY(!loadByKeys(file("red.png")).shown);
+    QVERIFY(near(panel()->grab().toImage().pixelColor(76, 112), kRed));
+    QVERIFY(!loadByKeys(file("blue.png")).shown);
+    QVERIFY(near(panel()->grab().toImage().pixelColor(76, 112), kBlue));
+}
+
+void PicturePanelTest::loadChangesNothingOfCalculator() {
+    clickKeys({"cbo5", "cboMS", "cbo1", "cbo2", "cboPlus", "cbo3", "cboDec"});
+    const CalculatorState before = window_->state();
+    const QString shown = display();
+    const QString memory = window_->findChild<QWidget*>("Label1")->property("text").toString();
+
+    QVERIFY(!loadByKeys(file("wide.png")).shown);
+
+    QVERIFY(window_->state() == before);
+    QCOMPARE(display(), shown);
+    QCOMPARE(window_->findChild<QWidget*>("Label1")->property("text").toString(), memory);
+    QCOMPARE(memory, QStringLiteral("M"));
+}
+
+void PicturePanelTest::cancelKeepsPicture() {
+    const qint64 builtIn = panel()->picture().cacheKey();
+    QVERIFY(!loadByKeys(QString()).shown);
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+}
+
+// The one dialog of the window, made on first use, shown modally with nothing preset.
+void PicturePanelTest::loadOpensOneModalFileDialog() {
+    QCOMPARE(window_->findChild<QFileDialog*>(), nullptr);
+    const qint64 builtIn = panel()->picture().cacheKey();
+    auto* mnuLoad = window_->findChild<QAction*>("mnuLoad");
+    QVERIFY(mnuLoad != nullptr);
+
+    QList<QFileDialog*> shown;
+    for (int use = 0; use < 2; ++use) {
+        NextModal modal([&shown, this](QWidget* widget) {
+            widget->close();
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            shown.append(dialog);
+            if (dialog != nullptr) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("CommonDialog1"));
+                QCOMPARE(dialog->parentWidget(), window_.get());
+                QVERIFY(dialog->isModal());
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+                QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+                QCOMPARE(dialog->defaultSuffix(), QString());
+                QCOMPARE(dialog->nameFilters(), QFileDialog().nameFilters());
+            }
+        });
+        mnuLoad->trigger();
+        QVERIFY(modal.seen());
+    }
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0] != nullptr);
+    QCOMPARE(shown[1], shown[0]);
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+}
+
+void PicturePanelTest::badFileKeepsPictureAndWarns_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("empty file") << "empty.png"
+                                << "empty";
+    QTest::newRow("random bytes named .jpg") << "noise.jpg"
+                                             << "not a picture";
+    QTest::newRow("truncated JPEG") << "truncated.jpg"
+                                    << "incomplete";
+    QTest::newRow("folder") << "folder.png"
+                            << "folder";
+    QTest::newRow("missing file") << "missing.png"
+                                  << "does not exist";
+    QTest::newRow("unreadable file") << "locked.png"
+                                     << "not allowed";
+    QTest::newRow("named pipe") << "pipe.png"
+                                << "pipe";
+    QTest::newRow("PNG claiming 100000 x 100000") << "bomb.png"
+                                                  << "100000 × 100000";
+}
+
+void PicturePanelTest::badFileKeepsPictureAndWarns() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    if (name == QLatin1String("locked.png") && ::geteuid() == 0) {
+        QSKIP("the superuser reads any file, whatever its permissions");
+    }
+    const QString path = file(name);
+    const qint64 builtIn = panel()->picture().cacheKey();
+
+    const Warning warning = loadByKeys(path);
+
+    QVERIFY2(warning.shown, "no message was shown");
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QVERIFY2(warning.text.contains(QDir::toNativeSeparators(path)), qPrintable(warning.text));
+    QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+
+    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    QCOMPARE(display(), QStringLiteral("42"));
+}
+
+QTEST_MAIN(PicturePanelTest)
+#include "PicturePanelTest.moc"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Under a window manager, closes the main window by its close box while the About dialog is
+# open: the program must keep running with the dialog still on screen, and end with status 0
+# once Esc closes the dialog.
+# Usage: about-close.sh PATH_TO_ORVIK
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+[ $# -eq 1 ] || fail "usage: $0 PATH_TO_ORVIK"
+need_tools openbox wmctrl
+start_x_server
+
+# A close box is the window manager's: it asks the program to close the window
+# (WM_DELETE_WINDOW), which only a running window manager does on `wmctrl -c`.
+openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
+wm_pid=$!
+stop_wm() {
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    cleanup
+}
+trap stop_wm EXIT
+deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS))
+until wmctrl -m >/dev/null 2>&1; do
+    kill -0 "$wm_pid" 2>/dev/null || fail "the window manager openbox did not start"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the window manager openbox did not come up"
+    sleep 0.1
+done
+
+map_state() {
+    xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'
+}
+
+start_app "$1"
+wait_for_window '^Calculator$'
+main=$WINDOW
+
+press_keys "$main" alt+h a
+wait_for_window '^About Orvik$'
+about=$WINDOW
+
+wmctrl -i -c "$main" || fail "the window manager did not take the close request"
+deadline=$(($(now_ms) + X11_EXIT_TIMEOUT_MS))
+while [ "$(map_state "$main")" = IsViewable ]; do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the main window did not close on the close request"
+    sleep 0.05
+done
+# Give a wrongly ending program time to end.
+sleep 0.5
+if ! kill -0 "$APP_PID" 2>/dev/null; then
+    reap_app
+    fail "closing the main window ended the program (status $APP_STATUS) under the open dialog"
+fi
+state=$(map_state "$about")
+[ "$state" = IsViewable ] ||
+    fail "the About dialog is not on screen after the main window closed (map state '$state')"
+
+press_keys "$about" Escape
+wait_for_exit "Esc on the About dialog"
+[ "$APP_STATUS" -eq 0 ] || fail "after Esc on the About dialog the program ended with status $APP_STATUS"
+
+echo "PASS: main window closed under the open About dialog, program ran on; Esc on it exits 0"

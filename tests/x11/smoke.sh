@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts the program on a private X server and checks its main window as the window manager
+# sees it: title, fixed size, and that Ctrl+X ends the program.
+# Usage: smoke.sh PATH_TO_ORVIK
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+[ $# -eq 1 ] || fail "usage: $0 PATH_TO_ORVIK"
+start_x_server
+
+readonly client_width=415
+readonly client_height=262
+
+start_app "$1"
+wait_for_window
+main=$WINDOW
+
+title=$(window_title "$main")
+[ "$title" = "Calculator" ] || fail "the window title is '$title', expected 'Calculator'"
+
+read -r width height < <(window_size "$main")
+[ "$width" = "$client_width" ] || fail "the window is $width pixels wide, expected $client_width"
+menu_bar=$((height - client_height))
+[ "$menu_bar" -ge 15 ] && [ "$menu_bar" -le 40 ] ||
+    fail "the window is $height pixels high: that leaves $menu_bar pixels for the menu bar" \
+        "above the ${client_height}-pixel client area, expected 15 to 40"
+
+min=$(size_hint "$main" minimum)
+max=$(size_hint "$main" maximum)
+[ -n "$min" ] && [ -n "$max" ] ||
+    fail "WM_NORMAL_HINTS gives no minimum and maximum size (minimum '$min', maximum '$max')," \
+        "so a window manager would let the user resize the window"
+[ "$min" = "$max" ] ||
+    fail "WM_NORMAL_HINTS lets the window be resized: minimum $min, maximum $max"
+[ "$min" = "$width $height" ] ||
+    fail "WM_NORMAL_HINTS fixes the size at $min, but the window is $width $height"
+
+press_keys "$main" ctrl+x
+wait_for_exit "Ctrl+X"
+[ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
+
+echo "PASS: window 'Calculator' ${width}x${height} (menu bar $menu_bar), fixed size, Ctrl+X exits 0"

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvik {
+
+// The application title, shown in the About dialog's caption and as the owner of its messages.
+inline constexpr char kApplicationTitle[] = "Orvik";
+
+inline constexpr char kVersionText[] = "Version 1.1";
+
+} // namespace orvik

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+namespace orvik {
+
+// The application icon, at every size it is drawn in: the window's icon and the About picture.
+QIcon applicationIcon();
+
+// The picture the panel shows from the start, as a resource file name.
+QString builtInPictureFile();
+
+// The built-in picture decoded straight to `size` pixels.
+QImage builtInPicture(QSize size);
+
+} // namespace orvik
