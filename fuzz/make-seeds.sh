@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
+# the input form of engine_keys, and a handful of display texts for read_display. Run it after
+# the engine tests or the key table change, and commit what it writes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+keys_dir=fuzz/corpus/engine_keys
+texts_dir=fuzz/corpus/read_display
+rm -rf "$keys_dir" "$texts_dir"
+mkdir -p "$keys_dir" "$texts_dir"
+
+# The captions in key table order: a key's input byte is its index.
+mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
+    sed -E 's/.*, "(.*)"/\1/')
+declare -A index
+for i in "${!captions[@]}"; do
+    index[${captions[$i]}]=$i
+done
+
+# Writes stdin (printf escapes) to a file named after its content, as libFuzzer names its own.
+save() {
+    local dir=$1 tmp
+    tmp=$(mktemp)
+    cat >"$tmp"
+    mv "$tmp" "$dir/$(sha1sum <"$tmp" | cut -c1-40)"
+}
+
+# A sequence becomes the separator byte 0 (".") and one byte per key; a word of several digits
+# stands for its digit keys, as in the tests.
+sequence_bytes() {
+    local word caption out='\000'
+    for word in $1; do
+        if [[ $word =~ ^[0-9][0-9]+$ ]]; then
+            local k
+            for ((k = 0; k < ${#word}; k++)); do
+                out+=$(printf '\\%03o' "${index[${word:k:1}]}")
+            done
+            continue
+        fi
+        caption=$word
+        [[ -v index[$caption] ]] || return 1
+        out+=$(printf '\\%03o' "${index[$caption]}")
+    done
+    printf '%s' "$out"
+}
+
+grep -ohE '(\.keys = |runKeys\()"[^"]*"' tests/engine/*.cpp | sed -E 's/^[^"]*"(.*)"$/\1/' |
+    sort -u | while IFS= read -r sequence; do
+    bytes=$(sequence_bytes "$sequence") || continue
+    printf "$bytes" | save "$keys_dir"
+done
+
+# Display texts, each after its separator byte: 0 ".", 1 ",", 2 U+066B.
+while IFS='|' read -r separator text; do
+    { printf "\\$(printf %03o "$separator")"; printf '%s' "$text"; } | save "$texts_dir"
+done <<'TEXTS'
+0|0
+0|123
+0|-12
+0|0.5
+0|1.5.
+0|0.
+1|1,5
+1|1.5
+2|1٫5
+0|1E+16
+0|-1.23456789012345E-05
+0|1E+16789
+0|1e-400
+0|4.9E-324
+0|1.7976931348623157E+308
+0|0.999999999999999
+0|12345678901234567890
+0|Overflow
+0|-Overflow5
+0|Not a number.
+0|Cannot Devide By Zero
+0|Result is undefined
+0|-.5E+3x
+TEXTS
+
+echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts"
