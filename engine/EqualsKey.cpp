@@ -69,12 +69,12 @@ void cboResult(CalculatorState& state) {
     state.blnPoint = false;
     if (!state.blnPending) {
         if (ShowsMessage(state)) {
-            state.dblResult = 0;
-            state.varOperation = Marker::None;
-        } else {
-            state.dblResult = ReadDisplay(state);
-            state.varOperation = Marker::Equals;
+            // No marker is left in force, so only C or a store ends the pending state.
+            StartFromMessage(state, Marker::None);
+            return;
         }
+        state.dblResult = ReadDisplay(state);
+        state.varOperation = Marker::Equals;
         FinishAsResult(state, false);
         return;
     }
@@ -89,9 +89,7 @@ void cboResult(CalculatorState& state) {
         FinishAsResult(state, false);
         return;
     case Marker::Divide:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand == 0) {
-            DivideByZeroReset(state);
+        if (!ReadDivisor(state)) {
             return;
         }
         state.dblResult = Calculate(Marker::Divide, state.dblResult, state.dblOperand);

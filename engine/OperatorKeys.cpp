@@ -11,7 +11,11 @@ void OperatorKey(CalculatorState& state, Marker key) {
     state.blnPoint = false;
     double value = 0;
     if (!state.blnPending) {
-        value = ShowsMessage(state) ? 0 : ReadDisplay(state);
+        if (ShowsMessage(state)) {
+            StartFromMessage(state, key);
+            return;
+        }
+        value = ReadDisplay(state);
     } else {
         switch (state.varOperation) {
         case Marker::Equals:
@@ -28,9 +32,7 @@ void OperatorKey(CalculatorState& state, Marker key) {
             value = Calculate(state.varOperation, state.dblResult, state.dblOperand);
             break;
         case Marker::Divide:
-            state.dblOperand = ReadDisplay(state);
-            if (state.dblOperand == 0) {
-                DivideByZeroReset(state);
+            if (!ReadDivisor(state)) {
                 return;
             }
             value = Calculate(Marker::Divide, state.dblResult, state.dblOperand);

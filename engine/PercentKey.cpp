@@ -13,21 +13,9 @@ double Percentage(const CalculatorState& state, double rate) {
     return (state.dblResult * rate) / 100;
 }
 
-// The percentage waits in dblOperand for "=", which applies the operation recorded here.
-void ShowPercentageAsOperand(CalculatorState& state, Marker previous, bool newNumber) {
-    state.varOperation = Marker::Percent;
-    state.varPrevOperation = previous;
-    state.display = ShowNumber(state, state.dblOperand);
-    state.blnPending = true;
-    state.blnNewNumber = newNumber;
-    state.blnEntering = false;
-}
-
 void PercentWithNothingPending(CalculatorState& state) {
     if (ShowsMessage(state)) {
-        state.dblResult = 0;
-        state.varOperation = Marker::Percent;
-        FinishAsResult(state, false);
+        StartFromMessage(state, Marker::Percent);
         return;
     }
     // With nothing to take a percentage of, the display becomes a "0" that digits append to.
@@ -47,9 +35,7 @@ void cboProcent(CalculatorState& state) {
     }
     switch (state.varOperation) {
     case Marker::Sqr:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand < 0) {
-            UndefinedResultReset(state);
+        if (!ReadRootArgument(state)) {
             return;
         }
         state.dblResult = std::sqrt(state.dblOperand);
@@ -67,17 +53,17 @@ void cboProcent(CalculatorState& state) {
     case Marker::Minus:
     case Marker::Multiply:
         state.dblOperand = Percentage(state, ReadDisplay(state));
-        // Tests the running result, not the percentage shown.
-        ShowPercentageAsOperand(state, state.varOperation, state.dblResult == 0);
+        // The percentage waits in dblOperand for "="; blnNewNumber tests the running result,
+        // not the percentage shown.
+        ShowOperand(state, Marker::Percent, state.varOperation, state.dblResult == 0);
         return;
     case Marker::Divide:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand == 0) {
-            DivideByZeroReset(state);
+        // The rate is tested for zero before the percentage is formed.
+        if (!ReadDivisor(state)) {
             return;
         }
         state.dblOperand = Percentage(state, state.dblOperand);
-        ShowPercentageAsOperand(state, Marker::Divide, false);
+        ShowOperand(state, Marker::Percent, Marker::Divide, false);
         return;
     case Marker::Percent:
     case Marker::None:

@@ -60,4 +60,37 @@ void FinishAsResult(CalculatorState& state, bool newNumber) {
     state.blnEntering = false;
 }
 
+bool ReadDivisor(CalculatorState& state) {
+    state.dblOperand = ReadDisplay(state);
+    if (state.dblOperand == 0) {
+        DivideByZeroReset(state);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRootArgument(CalculatorState& state) {
+    state.dblOperand = ReadDisplay(state);
+    if (state.dblOperand < 0) {
+        UndefinedResultReset(state);
+        return false;
+    }
+    return true;
+}
+
+void StartFromMessage(CalculatorState& state, Marker operation) {
+    state.dblResult = 0;
+    state.varOperation = operation;
+    FinishAsResult(state, false);
+}
+
+void ShowOperand(CalculatorState& state, Marker operation, Marker previous, bool newNumber) {
+    state.varOperation = operation;
+    state.varPrevOperation = previous;
+    state.display = ShowNumber(state, state.dblOperand);
+    state.blnPending = true;
+    state.blnNewNumber = newNumber;
+    state.blnEntering = false;
+}
+
 } // namespace orvik

@@ -32,4 +32,17 @@ void DivideByZeroReset(CalculatorState& state);
 void UndefinedResultReset(CalculatorState& state);
 void FinishAsResult(CalculatorState& state, bool newNumber);
 
+// dblOperand = ReadDisplay. A divisor that reads 0 ends in DivideByZeroReset, and a root
+// argument that reads negative in UndefinedResultReset; then these return false.
+bool ReadDivisor(CalculatorState& state);
+bool ReadRootArgument(CalculatorState& state);
+
+// A message in the display with nothing pending counts as 0: the key shows "0" as its result
+// and leaves `operation` in force.
+void StartFromMessage(CalculatorState& state, Marker operation);
+
+// Shows dblOperand as the right operand of a pending operation, with `operation` in force and
+// `previous` recording which operation it belongs to.
+void ShowOperand(CalculatorState& state, Marker operation, Marker previous, bool newNumber);
+
 } // namespace orvik

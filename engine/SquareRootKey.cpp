@@ -14,19 +14,12 @@ namespace {
 // belongs to, for "=".
 void ShowRootAsOperand(CalculatorState& state, Marker previous) {
     state.dblOperand = std::sqrt(state.dblOperand);
-    state.varOperation = Marker::Sqr;
-    state.varPrevOperation = previous;
-    state.display = ShowNumber(state, state.dblOperand);
-    state.blnPending = true;
-    state.blnNewNumber = false;
-    state.blnEntering = false;
+    ShowOperand(state, Marker::Sqr, previous, false);
 }
 
 void RootOfDisplayWithNothingPending(CalculatorState& state) {
     if (ShowsMessage(state)) {
-        state.dblResult = 0;
-        state.varOperation = Marker::Sqr;
-        FinishAsResult(state, false);
+        StartFromMessage(state, Marker::Sqr);
         return;
     }
     state.dblResult = ReadDisplay(state);
@@ -67,9 +60,7 @@ void cboSqr(CalculatorState& state) {
         return;
     case Marker::Sqr:
     case Marker::Equals:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand < 0) {
-            UndefinedResultReset(state);
+        if (!ReadRootArgument(state)) {
             return;
         }
         state.dblResult = std::sqrt(state.dblOperand);
@@ -77,9 +68,7 @@ void cboSqr(CalculatorState& state) {
         FinishAsResult(state, state.dblResult == 0);
         return;
     case Marker::Plus:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand < 0) {
-            UndefinedResultReset(state);
+        if (!ReadRootArgument(state)) {
             return;
         }
         if (state.dblOperand == 0) {
@@ -91,26 +80,21 @@ void cboSqr(CalculatorState& state) {
         state.dblResult = state.dblResult + state.dblOperand;
         return;
     case Marker::Minus:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand < 0) {
-            UndefinedResultReset(state);
+        if (!ReadRootArgument(state)) {
             return;
         }
         ShowRootAsOperand(state, Marker::Minus);
         return;
     case Marker::Multiply:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand < 0) {
-            UndefinedResultReset(state);
+        if (!ReadRootArgument(state)) {
             return;
         }
         ShowRootAsOperand(state, Marker::Multiply);
         state.dblResult = state.dblResult * state.dblOperand;
         return;
     case Marker::Divide:
-        state.dblOperand = ReadDisplay(state);
-        if (state.dblOperand == 0) {
-            DivideByZeroReset(state);
+        // The zero divisor is tested before the sign.
+        if (!ReadDivisor(state)) {
             return;
         }
         if (state.dblOperand < 0) {

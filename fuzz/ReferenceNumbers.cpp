@@ -15,9 +15,7 @@ locale_t cLocale() {
     return locale;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Moves `at` past a run of digits, copying them to `out`; returns how many there were.
 std::size_t copyDigits(std::string_view text, std::size_t& at, std::string& out) {

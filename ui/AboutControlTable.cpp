@@ -35,12 +35,8 @@ constexpr std::array<AboutLineInfo, 2> kLines{{
 
 } // namespace
 
-std::span<const AboutControlInfo> aboutControlTable() {
-    return kControls;
-}
+std::span<const AboutControlInfo> aboutControlTable() { return kControls; }
 
-std::span<const AboutLineInfo> aboutLines() {
-    return kLines;
-}
+std::span<const AboutLineInfo> aboutLines() { return kLines; }
 
 } // namespace orvik

@@ -33,12 +33,8 @@ QIcon applicationIcon() {
     return icon;
 }
 
-QString builtInPictureFile() {
-    return QStringLiteral(":/orvik/builtin-picture.jpg");
-}
+QString builtInPictureFile() { return QStringLiteral(":/orvik/builtin-picture.jpg"); }
 
-QImage builtInPicture(QSize size) {
-    return readKnownFormat(builtInPictureFile(), "jpeg", size);
-}
+QImage builtInPicture(QSize size) { return readKnownFormat(builtInPictureFile(), "jpeg", size); }
 
 } // namespace orvik

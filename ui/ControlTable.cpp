@@ -50,10 +50,10 @@ constexpr std::array<ControlInfo, 30> kControls{{
 // clang-format on
 
 constexpr std::array<std::string_view, 26> kFocusOrder{
-    "cbo1",   "cbo0",   "cbo2",  "cbo3",    "cbo4",   "cbo5",  "cbo6",
-    "cbo7",   "cbo8",   "cbo9",  "Text1",   "cboDev", "cboMul", "cboMinus",
-    "cboPlus", "cboResult", "cboPM", "cboDec", "cboC", "cboSqr", "cboCE",
-    "cboMS",  "cboMC",  "cboMR", "cboMPlus", "cboProcent",
+    "cbo1",    "cbo0",      "cbo2",  "cbo3",     "cbo4",       "cbo5",   "cbo6",
+    "cbo7",    "cbo8",      "cbo9",  "Text1",    "cboDev",     "cboMul", "cboMinus",
+    "cboPlus", "cboResult", "cboPM", "cboDec",   "cboC",       "cboSqr", "cboCE",
+    "cboMS",   "cboMC",     "cboMR", "cboMPlus", "cboProcent",
 };
 
 } // namespace

@@ -169,9 +169,7 @@ void Form1::showState() {
 }
 
 // Ends the program at once: no window is asked, nothing is saved.
-void Form1::mnuExit_Click() {
-    QCoreApplication::exit(0);
-}
+void Form1::mnuExit_Click() { QCoreApplication::exit(0); }
 
 // A cancelled dialog, and a file that cannot be shown, leave the picture as it was.
 void Form1::mnuLoad_Click() {

@@ -23,9 +23,7 @@ constexpr double kBytesPerCoefficient = 2;
 constexpr qint64 kFullDecodeBytes = 128'000'000;
 constexpr int kMinBytesPerPixel = 4;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("orvik::PictureBudget", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("orvik::PictureBudget", text); }
 
 QString millions(qint64 pixels) {
     return QString::number(std::max<qint64>(1, (pixels + 500'000) / 1'000'000));
@@ -81,9 +79,7 @@ QString jpegReason(const PictureHeader& header, qint64 pixels) {
 
 } // namespace
 
-bool isJpegFormat(const QByteArray& format) {
-    return format == "jpeg" || format == "jpg";
-}
+bool isJpegFormat(const QByteArray& format) { return format == "jpeg" || format == "jpg"; }
 
 QString oversizeReason(const PictureHeader& header) {
     if (!header.size.isValid()) {

@@ -11,13 +11,9 @@ namespace orvik {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("orvik::PictureLoader", text);
-}
+QString tr(const char* text) { return QCoreApplication::translate("orvik::PictureLoader", text); }
 
-PictureLoad failure(const QString& error) {
-    return {QImage(), error};
-}
+PictureLoad failure(const QString& error) { return {QImage(), error}; }
 
 QString readableFormats() {
     QStringList names;

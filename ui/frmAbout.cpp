@@ -104,9 +104,7 @@ void frmAbout::load() {
     showText(Label1, tr("Orvik is written by the Orvik project."));
 }
 
-void frmAbout::setTitleText(const QString& text) {
-    showText(lblTitle, text);
-}
+void frmAbout::setTitleText(const QString& text) { showText(lblTitle, text); }
 
 // The layout was drawn for a narrower font than the toolkit's default: a one-line label grows to
 // the right as far as its text needs, up to the dialog's edge, rather than cut the text off.

@@ -28,9 +28,7 @@ void ClickToDisplay::initTestCase() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void ClickToDisplay::cleanupTestCase() {
-    window_.reset();
-}
+void ClickToDisplay::cleanupTestCase() { window_.reset(); }
 
 void ClickToDisplay::click() {
     struct Step {

@@ -26,9 +26,7 @@ private:
     std::uint32_t state_ = 2463534242u;
 };
 
-int channel(double value) {
-    return std::clamp(static_cast<int>(value), 0, 255);
-}
+int channel(double value) { return std::clamp(static_cast<int>(value), 0, 255); }
 
 QByteArray bigEndian(quint32 value) {
     QByteArray bytes(4, Qt::Uninitialized);

@@ -11,9 +11,7 @@ namespace {
 using M = Marker;
 
 class EqualsKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(EqualsKey, FollowsTheStateTable) {
-    checkRow(GetParam());
-}
+TEST_P(EqualsKey, FollowsTheStateTable) { checkRow(GetParam()); }
 
 // Rows "nothing pending".
 // clang-format off

@@ -29,9 +29,7 @@ const std::string k400 = digits(400); // 1E+399, too large for a double
 const std::string k300 = digits(300); // 1E+299, whose square overflows
 
 class TenThousandDigits : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(TenThousandDigits, AreKeptAndReadAsOverflow) {
-    checkRow(GetParam());
-}
+TEST_P(TenThousandDigits, AreKeptAndReadAsOverflow) { checkRow(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenThousandDigits,
@@ -258,9 +256,7 @@ const KeyCase kOutOfRangeStarts[] = {
 
 class OutOfRange : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(OutOfRange, StartIsReached) {
-    checkRow(GetParam());
-}
+TEST_P(OutOfRange, StartIsReached) { checkRow(GetParam()); }
 
 // Every key, and every key after it, completes and keeps the invariants; C then brings back the
 // load state with the memory kept.

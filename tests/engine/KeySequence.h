@@ -33,9 +33,7 @@ inline void PrintTo(const CalculatorState& state, std::ostream* out) {
          << ", blnPoint " << state.blnPoint << ", separator \"" << state.decimalSeparator << "\"}";
 }
 
-inline void PrintTo(Marker marker, std::ostream* out) {
-    *out << '"' << markerText(marker) << '"';
-}
+inline void PrintTo(Marker marker, std::ostream* out) { *out << '"' << markerText(marker) << '"'; }
 
 } // namespace orvik
 

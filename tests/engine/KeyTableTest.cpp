@@ -46,9 +46,7 @@ const ExpectedKey kExpectedKeys[] = {
     {"cboMPlus", "M+", cboMPlus},
 };
 
-TEST(KeyTable, HoldsTheTwentyFiveKeys) {
-    EXPECT_EQ(keyTable().size(), std::size(kExpectedKeys));
-}
+TEST(KeyTable, HoldsTheTwentyFiveKeys) { EXPECT_EQ(keyTable().size(), std::size(kExpectedKeys)); }
 
 TEST(KeyTable, HoldsEveryCaptionAndControlOnce) {
     std::map<std::string, int> captions;

@@ -9,9 +9,7 @@ namespace {
 using M = Marker;
 
 class DigitKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DigitKeys, FollowTheirCaseTable) {
-    checkRow(GetParam());
-}
+TEST_P(DigitKeys, FollowTheirCaseTable) { checkRow(GetParam()); }
 
 // Digit keys 1 to 9: case 1 (blnNewNumber True), case 2 (pending, not entering), case 3 (append).
 // clang-format off
@@ -85,9 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 class DecimalPointKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DecimalPointKey, FollowsItsAlgorithm) {
-    checkRow(GetParam());
-}
+TEST_P(DecimalPointKey, FollowsItsAlgorithm) { checkRow(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -147,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 class SignKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SignKey, RewritesTheDisplayNegated) {
-    checkRow(GetParam());
-}
+TEST_P(SignKey, RewritesTheDisplayNegated) { checkRow(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

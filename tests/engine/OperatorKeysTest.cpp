@@ -9,9 +9,7 @@ namespace {
 using M = Marker;
 
 class OperatorKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(OperatorKeys, FollowTheStateTable) {
-    checkRow(GetParam());
-}
+TEST_P(OperatorKeys, FollowTheStateTable) { checkRow(GetParam()); }
 
 // Row "nothing pending, display holds one of the two messages".
 // clang-format off

@@ -12,9 +12,7 @@ namespace {
 using M = Marker;
 
 class PercentKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(PercentKey, FollowsItsCases) {
-    checkRow(GetParam());
-}
+TEST_P(PercentKey, FollowsItsCases) { checkRow(GetParam()); }
 
 // Case 1: "Sqr" pending; the root of the display becomes the running result.
 // clang-format off

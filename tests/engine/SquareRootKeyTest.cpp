@@ -11,9 +11,7 @@ namespace {
 using M = Marker;
 
 class SquareRootKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SquareRootKey, FollowsItsCases) {
-    checkRow(GetParam());
-}
+TEST_P(SquareRootKey, FollowsItsCases) { checkRow(GetParam()); }
 
 // Case 1: "%" pending; the root of the percentage in dblOperand, the display not read.
 // clang-format off

@@ -156,9 +156,7 @@ struct FinalStateCase {
     std::vector<std::pair<std::string, std::string>> members; // name, value as written
 };
 
-void PrintTo(const FinalStateCase& c, std::ostream* os) {
-    printKeys(c.keys, os);
-}
+void PrintTo(const FinalStateCase& c, std::ostream* os) { printKeys(c.keys, os); }
 
 class FinalState : public testing::TestWithParam<FinalStateCase> {};
 
@@ -248,9 +246,7 @@ struct UnknownKeyCase {
     std::string errorLine;
 };
 
-void PrintTo(const UnknownKeyCase& c, std::ostream* os) {
-    printKeys(c.keys, os);
-}
+void PrintTo(const UnknownKeyCase& c, std::ostream* os) { printKeys(c.keys, os); }
 
 class UnknownKey : public testing::TestWithParam<UnknownKeyCase> {};
 

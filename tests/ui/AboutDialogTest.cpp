@@ -77,9 +77,7 @@ private:
     std::unique_ptr<Form1> window_;
 };
 
-void AboutDialogTest::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-}
+void AboutDialogTest::initTestCase() { QLocale::setDefault(QLocale::c()); }
 
 void AboutDialogTest::init() {
     window_ = std::make_unique<Form1>();

@@ -58,9 +58,7 @@ void AccessibilityTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void AccessibilityTest::cleanup() {
-    window_.reset();
-}
+void AccessibilityTest::cleanup() { window_.reset(); }
 
 QPushButton* AccessibilityTest::keyNamed(const QString& spokenName) {
     for (auto* button : window_->findChildren<QPushButton*>()) {

@@ -146,9 +146,7 @@ void Form1Test::init() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void Form1Test::cleanup() {
-    window_.reset();
-}
+void Form1Test::cleanup() { window_.reset(); }
 
 QPushButton* Form1Test::keyCaptioned(const QString& caption) const {
     const KeyInfo* key = keyByCaption(caption.toStdString());

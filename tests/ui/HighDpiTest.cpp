@@ -66,9 +66,7 @@ void HighDpiTest::initTestCase() {
     QCOMPARE(window_->devicePixelRatio(), kScale);
 }
 
-void HighDpiTest::cleanupTestCase() {
-    window_.reset();
-}
+void HighDpiTest::cleanupTestCase() { window_.reset(); }
 
 void HighDpiTest::clientAreaHasTwiceThePixels() {
     auto* client = window_->findChild<QWidget*>(QStringLiteral("client"));

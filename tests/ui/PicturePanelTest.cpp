@@ -212,9 +212,7 @@ void PicturePanelTest::init() {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void PicturePanelTest::cleanup() {
-    window_.reset();
-}
+void PicturePanelTest::cleanup() { window_.reset(); }
 
 PicturePanelTest::Warning PicturePanelTest::loadByKeys(const QString& fileName) {
     window_->setFileNameAsker([fileName](QWidget*) { return fileName; });

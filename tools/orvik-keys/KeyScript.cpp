@@ -10,9 +10,7 @@ namespace orvik::keys {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The next caption of `rest`, which loses it and the blanks before it; empty when none is left.
 std::string_view nextCaption(std::string_view& rest) {

@@ -90,9 +90,7 @@ void appendMember(std::string& out, std::string_view name) {
     out += "\":";
 }
 
-void appendBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
-}
+void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 } // namespace
 

@@ -30,9 +30,7 @@ constexpr std::array kFirs{
     Fir{210.0, 74.0, 26.0, QColor(14, 22, 20)},
 };
 
-double bankTop(double x) {
-    return 266.0 + x * 0.085 + 9.0 * (fbm1(x * 0.03, 3, 0.5, 83U) - 0.5);
-}
+double bankTop(double x) { return 266.0 + x * 0.085 + 9.0 * (fbm1(x * 0.03, 3, 0.5, 83U) - 0.5); }
 
 // A fir is a trunk with tiers of drooping branches, longer towards the foot, each a little
 // different, with sky showing between the lower ones.

@@ -18,19 +18,13 @@ double lattice(std::int64_t x, std::int64_t y, std::uint32_t seed) {
     return static_cast<double>(h >> 11) * 0x1.0p-53;
 }
 
-double smooth(double t) {
-    return t * t * (3.0 - 2.0 * t);
-}
+double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 } // namespace
 
-double noise1(double x, std::uint32_t seed) {
-    return noise2(x, 0.5, seed);
-}
+double noise1(double x, std::uint32_t seed) { return noise2(x, 0.5, seed); }
 
 double noise2(double x, double y, std::uint32_t seed) {
     const double fx = std::floor(x);

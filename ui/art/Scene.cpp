@@ -32,9 +32,7 @@ constexpr std::array kRanges{
     Range{186.0, 20.0, 0.034, 37U, {0.10, 0.15, 0.16}, 0.20, false},
 };
 
-double sq(double v) {
-    return v * v;
-}
+double sq(double v) { return v * v; }
 
 Rgb skyColour(double x, double y) {
     const double t = clamp01(y / kWaterLine);
