@@ -161,6 +161,10 @@ private slots:
     void loadOpensOneModalFileDialog();
     void badFileKeepsPictureAndWarns_data();
     void badFileKeepsPictureAndWarns();
+    void fileChangedAfterDialogKeepsPicture_data();
+    void fileChangedAfterDialogKeepsPicture();
+    void hugeSparseFileIsRefusedWithoutReadingIt_data();
+    void hugeSparseFileIsRefusedWithoutReadingIt();
 
 private:
     PicturePanel* panel() const { return window_->findChild<PicturePanel*>("Image1"); }
@@ -374,6 +378,8 @@ void PicturePanelTest::badFileKeepsPictureAndWarns_data() {
                                   << "does not exist";
     QTest::newRow("unreadable file") << "locked.png"
                                      << "not allowed";
+    QTest::newRow("path through a file") << "red.png/inside.png"
+                                         << "does not exist";
     QTest::newRow("named pipe") << "pipe.png"
                                 << "pipe";
     QTest::newRow("PNG claiming 100000 x 100000") << "bomb.png"
@@ -397,6 +403,112 @@ void PicturePanelTest::badFileKeepsPictureAndWarns() {
     QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
 
+    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    QCOMPARE(display(), QStringLiteral("42"));
+}
+
+// What happens to the picked file between the dialog closing and the load reading it.
+enum class Change { Delete, ReplaceByNoise, ReplaceByBomb, ReplaceByFolder };
+Q_DECLARE_METATYPE(Change)
+
+void PicturePanelTest::fileChangedAfterDialogKeepsPicture_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("deleted") << Change::Delete << "does not exist";
+    QTest::newRow("replaced by random bytes") << Change::ReplaceByNoise << "not a picture";
+    QTest::newRow("replaced by a PNG claiming 100000 x 100000")
+        << Change::ReplaceByBomb << "100000 × 100000";
+    QTest::newRow("replaced by a folder") << Change::ReplaceByFolder << "folder";
+}
+
+void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
+    QFETCH(Change, change);
+    QFETCH(QString, reason);
+    const QString path = file(QStringLiteral("changing.png"));
+    write(filled(kRed), path, "png");
+    clickKeys({"cbo5", "cboMS", "cbo8"});
+    const CalculatorState before = window_->state();
+    const qint64 builtIn = panel()->picture().cacheKey();
+
+    // The dialog hands over a picture that is good when picked and changed before it is read.
+    window_->setFileNameAsker([&](QWidget*) {
+        QFile::remove(path);
+        if (change == Change::ReplaceByNoise) {
+            writeBytes(path, QByteArray(512, '\x5a'));
+        } else if (change == Change::ReplaceByBomb) {
+            writeBytes(path, pngClaiming(100000, 100000));
+        } else if (change == Change::ReplaceByFolder) {
+            QDir().mkdir(path);
+        }
+        return path;
+    });
+    Warning warning;
+    NextModal modal([&warning](QWidget* widget) {
+        widget->close();
+        warning.shown = true;
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            warning.reason = box->informativeText();
+        }
+    });
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QDir(path).removeRecursively();
+
+    QVERIFY2(warning.shown, "no message was shown");
+    QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+    QVERIFY(window_->state() == before);
+    clickKeys({"cboPlus", "cbo2", "cboResult"});
+    QCOMPARE(display(), QStringLiteral("10"));
+}
+
+// The peak resident memory of this process so far, in KiB.
+static qint64 peakResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("nothing named .jpg") << "sparse.jpg" << QByteArray() << "not a picture";
+    QTest::newRow("behind a PNG header claiming 100000 x 100000")
+        << "sparse-bomb.png" << pngClaiming(100000, 100000) << "100000 × 100000";
+}
+
+// A gigabyte file is told apart from a picture by its first bytes, without reading or holding
+// the rest of it.
+void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, reason);
+    const QString path = file(name);
+    writeBytes(path, start);
+    QFile grow(path);
+    QVERIFY(grow.resize(qint64(1) << 30));
+    const qint64 peakBefore = peakResidentKiB();
+    const qint64 builtIn = panel()->picture().cacheKey();
+
+    const Warning warning = loadByKeys(path);
+    QFile::remove(path);
+
+    QVERIFY2(warning.shown, "no message was shown");
+    QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+    // Reading the file whole, or decoding what it claims, would add hundreds of MiB.
+    const qint64 growth = peakResidentKiB() - peakBefore;
+    QVERIFY2(growth < 64 * 1024,
+             qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(growth)));
     clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
     QCOMPARE(display(), QStringLiteral("42"));
 }
