@@ -179,6 +179,8 @@ private:
     };
     // Picture › Load by its shortcut, with `fileName` as the file the user picks.
     Warning loadByKeys(const QString& fileName);
+    // The same, with `asker` standing in for the dialog.
+    Warning loadByKeys(Form1::FileNameAsker asker);
     void clickKeys(const QStringList& controls);
     // The shown panel's colour near one corner, in device pixels.
     QColor shownNear(const QImage& shown, bool right, bool bottom) const;
@@ -219,7 +221,11 @@ void PicturePanelTest::init() {
 void PicturePanelTest::cleanup() { window_.reset(); }
 
 PicturePanelTest::Warning PicturePanelTest::loadByKeys(const QString& fileName) {
-    window_->setFileNameAsker([fileName](QWidget*) { return fileName; });
+    return loadByKeys([fileName](QWidget*) { return fileName; });
+}
+
+PicturePanelTest::Warning PicturePanelTest::loadByKeys(Form1::FileNameAsker asker) {
+    window_->setFileNameAsker(std::move(asker));
     Warning warning;
     NextModal modal([&warning](QWidget* widget) {
         widget->close();
@@ -432,7 +438,7 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
     const qint64 builtIn = panel()->picture().cacheKey();
 
     // The dialog hands over a picture that is good when picked and changed before it is read.
-    window_->setFileNameAsker([&](QWidget*) {
+    const Warning warning = loadByKeys([&](QWidget*) {
         QFile::remove(path);
         if (change == Change::ReplaceByNoise) {
             writeBytes(path, QByteArray(512, '\x5a'));
@@ -443,15 +449,6 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
         }
         return path;
     });
-    Warning warning;
-    NextModal modal([&warning](QWidget* widget) {
-        widget->close();
-        warning.shown = true;
-        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-            warning.reason = box->informativeText();
-        }
-    });
-    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
     QDir(path).removeRecursively();
 
     QVERIFY2(warning.shown, "no message was shown");
