@@ -9,8 +9,10 @@ namespace orvik {
 
 namespace {
 
-// The percent key left the percentage in dblOperand and the operation in varPrevOperation.
-void CompletePercentage(CalculatorState& state) {
+// Applies varPrevOperation once more to dblResult, with dblOperand as its right operand, and
+// shows the result with "=" in force. A zero divisor ends in DivideByZeroReset and a root of a
+// negative result in UndefinedResultReset; a marker that names no operation changes nothing.
+void ApplyPreviousOperation(CalculatorState& state) {
     switch (state.varPrevOperation) {
     case Marker::Plus:
     case Marker::Minus:
@@ -26,28 +28,6 @@ void CompletePercentage(CalculatorState& state) {
         }
         state.dblResult = Calculate(Marker::Divide, state.dblResult, state.dblOperand);
         state.varOperation = Marker::Equals;
-        FinishAsResult(state, false);
-        return;
-    default:
-        return;
-    }
-}
-
-// A repeat works on dblResult and dblOperand alone; a number typed since is ignored.
-void RepeatLastOperation(CalculatorState& state) {
-    switch (state.varPrevOperation) {
-    case Marker::Plus:
-    case Marker::Minus:
-    case Marker::Multiply:
-        state.dblResult = Calculate(state.varPrevOperation, state.dblResult, state.dblOperand);
-        FinishAsResult(state, state.dblResult == 0);
-        return;
-    case Marker::Divide:
-        if (state.dblOperand == 0) {
-            DivideByZeroReset(state);
-            return;
-        }
-        state.dblResult = Calculate(Marker::Divide, state.dblResult, state.dblOperand);
         FinishAsResult(state, false);
         return;
     case Marker::Sqr:
@@ -56,9 +36,12 @@ void RepeatLastOperation(CalculatorState& state) {
             return;
         }
         state.dblResult = std::sqrt(state.dblResult);
+        state.varOperation = Marker::Equals;
         FinishAsResult(state, state.dblResult == 0);
         return;
-    default:
+    case Marker::None:
+    case Marker::Percent:
+    case Marker::Equals:
         return;
     }
 }
@@ -108,10 +91,15 @@ void cboResult(CalculatorState& state) {
         FinishAsResult(state, false);
         return;
     case Marker::Percent:
-        CompletePercentage(state);
+        // The percent key left the percentage in dblOperand for the operation before it; "="
+        // never roots a percentage, so a "Sqr" before it leaves nothing to complete.
+        if (state.varPrevOperation != Marker::Sqr) {
+            ApplyPreviousOperation(state);
+        }
         return;
     case Marker::Equals:
-        RepeatLastOperation(state);
+        // A repeat works on dblResult and dblOperand alone; a number typed since is ignored.
+        ApplyPreviousOperation(state);
         return;
     case Marker::None:
         return;

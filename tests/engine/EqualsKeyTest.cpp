@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "2 + 3 = 10 % =", .display = "0.5", .result = 0.5, .operand = 0.5,
                 .op = M::Percent, .prevOp = M::Equals, .pending = true},
         KeyCase{.keys = "16 Sqr % =", .display = "2", .result = 2, .op = M::Percent},
+        KeyCase{.keys = "16 Sqr = 16 Sqr % =", .display = "2", .result = 2, .op = M::Percent,
+                .prevOp = M::Sqr, .pending = true},
         KeyCase{.keys = "200 + 10 % =", .display = "220", .separator = ","},
         KeyCase{.keys = "3 - 3 % =", .display = "2,91", .separator = ","}),
     KeyCaseName{});
@@ -201,8 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(EqualsKey, ChangesNothingButThePointWhereNoCaseApplies) {
-    for (const char* prefix : {"CE", "CE 1 .", "5 / 0 = =", "5 / 0 = = 4 .", "MR", "2 + 3 = 10 %",
-                               "2 + 3 = 10 % .", "16 Sqr %", "5 =", "2 + 3 = 10 +/- % Sqr 7 ="}) {
+    for (const char* prefix :
+         {"CE", "CE 1 .", "5 / 0 = =", "5 / 0 = = 4 .", "MR", "2 + 3 = 10 %", "2 + 3 = 10 % .",
+          "16 Sqr %", "16 Sqr = 16 Sqr %", "5 =", "2 + 3 = 10 +/- % Sqr 7 ="}) {
         expectOnlyPointCleared(prefix, "=");
     }
 }
