@@ -2,8 +2,6 @@
 #include "Keys.h"
 #include "SharedSteps.h"
 
-#include <cmath>
-
 namespace orvik {
 
 namespace {
@@ -35,12 +33,8 @@ void cboProcent(CalculatorState& state) {
     }
     switch (state.varOperation) {
     case Marker::Sqr:
-        if (!ReadRootArgument(state)) {
-            return;
-        }
-        state.dblResult = std::sqrt(state.dblOperand);
-        state.varOperation = Marker::Percent;
-        FinishAsResult(state, state.dblResult == 0);
+        // Under a pending root the key roots the display instead of taking a percentage.
+        RootOfDisplayAsResult(state, Marker::Percent);
         return;
     case Marker::Equals:
         state.dblOperand = Percentage(state, ReadDisplay(state));

@@ -1,5 +1,7 @@
 #include "SharedSteps.h"
 
+#include <cmath>
+
 namespace orvik {
 
 bool ShowsMessage(const CalculatorState& state) {
@@ -76,6 +78,15 @@ bool ReadRootArgument(CalculatorState& state) {
         return false;
     }
     return true;
+}
+
+void RootOfDisplayAsResult(CalculatorState& state, Marker operation) {
+    if (!ReadRootArgument(state)) {
+        return;
+    }
+    state.dblResult = std::sqrt(state.dblOperand);
+    state.varOperation = operation;
+    FinishAsResult(state, state.dblResult == 0);
 }
 
 void StartFromMessage(CalculatorState& state, Marker operation) {

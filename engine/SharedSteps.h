@@ -37,6 +37,10 @@ void FinishAsResult(CalculatorState& state, bool newNumber);
 bool ReadDivisor(CalculatorState& state);
 bool ReadRootArgument(CalculatorState& state);
 
+// dblOperand = ReadDisplay, and its root becomes the result, shown with `operation` in force; a
+// display that reads negative ends in UndefinedResultReset.
+void RootOfDisplayAsResult(CalculatorState& state, Marker operation);
+
 // A message in the display with nothing pending counts as 0: the key shows "0" as its result
 // and leaves `operation` in force.
 void StartFromMessage(CalculatorState& state, Marker operation);

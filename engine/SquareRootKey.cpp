@@ -24,14 +24,9 @@ void RootOfDisplayWithNothingPending(CalculatorState& state) {
     }
     state.dblResult = ReadDisplay(state);
     if (state.dblResult < 0) {
-        // The undefined-result reset, but with "Sqr" left in force.
-        state.display = kUndefinedResultMessage;
-        state.dblResult = 0;
-        state.dblOperand = 0;
+        // With nothing pending the reset leaves "Sqr" in force.
+        UndefinedResultReset(state);
         state.varOperation = Marker::Sqr;
-        state.blnPending = false;
-        state.blnNewNumber = true;
-        state.blnEntering = false;
         return;
     }
     state.dblResult = std::sqrt(state.dblResult);
@@ -60,12 +55,7 @@ void cboSqr(CalculatorState& state) {
         return;
     case Marker::Sqr:
     case Marker::Equals:
-        if (!ReadRootArgument(state)) {
-            return;
-        }
-        state.dblResult = std::sqrt(state.dblOperand);
-        state.varOperation = Marker::Sqr;
-        FinishAsResult(state, state.dblResult == 0);
+        RootOfDisplayAsResult(state, Marker::Sqr);
         return;
     case Marker::Plus:
         if (!ReadRootArgument(state)) {
