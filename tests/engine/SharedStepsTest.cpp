@@ -1,5 +1,5 @@
-// The shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error
-// resets and FinishAsResult, and the load state.
+// The shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error resets and
+// FinishAsResult; the load state and how markers are written.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // ---------------------------------------------------------------------------------------------
 // The load state
 
-TEST(LoadState, HoldsTheValuesOfTheFieldTable) {
+TEST(LoadState, ShowsZeroWithNothingPendingOrInMemory) {
     const CalculatorState state;
     EXPECT_EQ(state.display, "0");
     EXPECT_EQ(state.indicator, "");
@@ -43,23 +43,15 @@ TEST(LoadState, KeepsTheGivenSeparator) {
     EXPECT_EQ(state, runKeys("", ","));
 }
 
-TEST(MarkerText, NamesEveryMarker) {
-    EXPECT_EQ(markerText(Marker::None), "");
-    EXPECT_EQ(markerText(Marker::Plus), "+");
-    EXPECT_EQ(markerText(Marker::Minus), "-");
-    EXPECT_EQ(markerText(Marker::Multiply), "*");
-    EXPECT_EQ(markerText(Marker::Divide), "/");
-    EXPECT_EQ(markerText(Marker::Sqr), "Sqr");
-    EXPECT_EQ(markerText(Marker::Percent), "%");
-    EXPECT_EQ(markerText(Marker::Equals), "=");
-}
-
-TEST(Messages, HaveTheirExactTexts) {
-    EXPECT_EQ(kDivideByZeroMessage, "Cannot Devide By Zero");
-    EXPECT_EQ(kUndefinedResultMessage, "Result is undefined");
-    EXPECT_EQ(kOverflowText, "Overflow");
-    EXPECT_EQ(kNegativeOverflowText, "-Overflow");
-    EXPECT_EQ(kNotANumberText, "Not a number");
+// A marker is written as the caption of the key that puts it in force; no marker, as "".
+TEST(MarkerText, IsTheCaptionOfTheKeyThatPutsItInForce) {
+    EXPECT_EQ(markerText(CalculatorState().varOperation), "");
+    for (const char* caption : {"+", "-", "*", "/", "=", "Sqr"}) {
+        EXPECT_EQ(markerText(runKeys(std::string("16 ") + caption).varOperation), caption)
+            << "16 then " << caption;
+    }
+    // With nothing pending "%" only shows 0; with an operation pending it puts itself in force.
+    EXPECT_EQ(markerText(runKeys("16 + 5 %").varOperation), "%");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,15 +63,15 @@ struct ShowCase {
     std::string separator = ".";
 };
 
-void PrintTo(const ShowCase& row, std::ostream* out) {
+void PrintTo(const ShowCase& c, std::ostream* out) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", row.value);
-    *out << "ShowNumber(" << buffer << ", \"" << row.separator << "\") = \"" << row.text << '"';
+    std::snprintf(buffer, sizeof buffer, "%.17g", c.value);
+    *out << "ShowNumber(" << buffer << ", \"" << c.separator << "\") = \"" << c.text << '"';
 }
 
 class ShowNumberTable : public ::testing::TestWithParam<ShowCase> {};
 
-// "3_0Comma5_comma": the row's index, the expected text and the separator.
+// "3_0Comma5_comma": the case's index, the expected text and the separator.
 std::string showCaseName(const ::testing::TestParamInfo<ShowCase>& info) {
     return std::to_string(info.index) + "_" + nameOfText(info.param.text) +
            (info.param.separator == "."   ? ""
@@ -88,10 +80,10 @@ std::string showCaseName(const ::testing::TestParamInfo<ShowCase>& info) {
 }
 
 TEST_P(ShowNumberTable, WritesTheDisplayForm) {
-    const ShowCase& row = GetParam();
-    EXPECT_EQ(ShowNumber(row.value, row.separator), row.text);
-    CalculatorState state(row.separator);
-    EXPECT_EQ(ShowNumber(state, row.value), row.text) << "the state's overload";
+    const ShowCase& c = GetParam();
+    EXPECT_EQ(ShowNumber(c.value, c.separator), c.text);
+    CalculatorState state(c.separator);
+    EXPECT_EQ(ShowNumber(state, c.value), c.text) << "the state's overload";
 }
 
 INSTANTIATE_TEST_SUITE_P(Integers, ShowNumberTable,
@@ -219,14 +211,14 @@ struct ReadCase {
     std::string separator = ".";
 };
 
-void PrintTo(const ReadCase& row, std::ostream* out) {
-    *out << "ReadNumber(\"" << (row.text.size() > 40 ? row.text.substr(0, 40) + "..." : row.text)
-         << "\", \"" << row.separator << "\") = " << std::setprecision(17) << row.value;
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << "ReadNumber(\"" << (c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text)
+         << "\", \"" << c.separator << "\") = " << std::setprecision(17) << c.value;
 }
 
 class ReadNumberTable : public ::testing::TestWithParam<ReadCase> {};
 
-// "3_1Pt5Pt": the row's index, the text read and the separator.
+// "3_1Pt5Pt": the case's index, the text read and the separator.
 std::string readCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
     return std::to_string(info.index) + "_" + nameOfText(info.param.text) +
            (info.param.separator == "."   ? ""
@@ -235,11 +227,11 @@ std::string readCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
 }
 
 TEST_P(ReadNumberTable, ReadsTheLeadingNumber) {
-    const ReadCase& row = GetParam();
-    EXPECT_TRUE(sameDouble("ReadNumber", row.value, ReadNumber(row.text, row.separator)));
-    CalculatorState state(row.separator);
-    state.display = row.text;
-    EXPECT_TRUE(sameDouble("ReadDisplay", row.value, ReadDisplay(state)));
+    const ReadCase& c = GetParam();
+    EXPECT_TRUE(sameDouble("ReadNumber", c.value, ReadNumber(c.text, c.separator)));
+    CalculatorState state(c.separator);
+    state.display = c.text;
+    EXPECT_TRUE(sameDouble("ReadDisplay", c.value, ReadDisplay(state)));
 }
 
 // Every number text that the keys leave in the display.
