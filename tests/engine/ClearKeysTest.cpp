@@ -78,7 +78,7 @@ TEST(ClearEntryKey, ClearsTheEntryAndKeepsTheCalculation) {
 }
 
 class ClearKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(ClearKeys, SetExactlyTheirFields) { checkRow(GetParam()); }
+TEST_P(ClearKeys, SetExactlyTheirFields) { checkCase(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

@@ -11,9 +11,9 @@ namespace {
 using M = Marker;
 
 class EqualsKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(EqualsKey, FollowsTheStateTable) { checkRow(GetParam()); }
+TEST_P(EqualsKey, LeavesTheDisplayAndFields) { checkCase(GetParam()); }
 
-// Rows "nothing pending".
+// With nothing pending, "=" shows the number in the display as the result, or 0 for a message.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, EqualsKey,
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Rows "+", "-", "*" and "/" pending.
+// With "+", "-", "*" or "/" pending, "=" completes it with the display as the right operand.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticPending, EqualsKey,
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "/" pending with a display that reads 0.
+// With "/" pending and a display that reads 0, "=" shows "Cannot Devide By Zero" and resets the
+// calculation.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DivideByZero, EqualsKey,
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Rows "Sqr" pending: the display is read; only a previous "-" is still applied.
+// With "Sqr" in force, "=" reads the display; only a subtraction before the root is still done.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, EqualsKey,
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Rows "%" pending: the percentage in dblOperand completes the previous operation.
+// With a percentage in force, "=" applies the operation before it to the percentage in dblOperand.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PercentPending, EqualsKey,
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "200 + 10 % 5 =", .display = "220", .operand = 20},
         KeyCase{.keys = "200 + 10 % 5 . 5 =", .display = "220"},
         KeyCase{.keys = "9 + 16 % Sqr =", .display = "10.2", .result = 10.2, .operand = 1.2},
-        // "/" with the percentage 0.
+        // A percentage of 0 after "/" is a zero divisor.
         KeyCase{.keys = "0 / 5 % =", .display = "Cannot Devide By Zero", .result = 0, .operand = 0,
                 .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
                 .entering = false},
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Rows "=" pending: the repeat, which never reads the display.
+// With "=" in force, "=" repeats the last operation and never reads the display.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Repeat, EqualsKey,
@@ -168,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "0 / 5 = =", .display = "0", .result = 0, .newNumber = false},
         KeyCase{.keys = "200 + 10 % = =", .display = "240", .operand = 20},
         KeyCase{.keys = "200 / 10 % = =", .display = "0.5"},
-        // "/" with dblOperand 0.
+        // A repeated division by a dblOperand of 0.
         KeyCase{.keys = "10 / 2 = CE =", .display = "Cannot Devide By Zero", .result = 0,
                 .operand = 0, .op = M::None, .prevOp = M::None, .newNumber = true, .pending = false,
                 .entering = false},
-        // "Sqr".
+        // A repeated root.
         KeyCase{.keys = "16 Sqr = =", .display = "2", .result = 2, .op = M::Equals,
                 .prevOp = M::Sqr, .newNumber = false},
         KeyCase{.keys = "16 Sqr = = =", .display = "1.4142135623731", .result = std::sqrt(2.0)},
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "" pending: nothing happens.
+// With blnPending set and no marker, "=" changes nothing.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NoMarker, EqualsKey,
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-TEST(EqualsKey, ChangesNothingButThePointWhereNoCaseApplies) {
+TEST(EqualsKey, ChangesNothingButThePointWithNothingToComplete) {
     for (const char* prefix :
          {"CE", "CE 1 .", "5 / 0 = =", "5 / 0 = = 4 .", "MR", "2 + 3 = 10 %", "2 + 3 = 10 % .",
           "16 Sqr %", "16 Sqr = 16 Sqr %", "5 =", "2 + 3 = 10 +/- % Sqr 7 ="}) {

@@ -29,7 +29,7 @@ const std::string k400 = digits(400); // 1E+399, too large for a double
 const std::string k300 = digits(300); // 1E+299, whose square overflows
 
 class TenThousandDigits : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(TenThousandDigits, AreKeptAndReadAsOverflow) { checkRow(GetParam()); }
+TEST_P(TenThousandDigits, AreKeptAndReadAsOverflow) { checkCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TenThousandDigits,
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .name = "PointAndPlus_arabicSeparator"}),
     KeyCaseName{});
 
-// Where the out-of-range values sit: each row checks that its keys put them there.
+// Where the out-of-range values sit: each case checks that its keys put them there.
 const KeyCase kOutOfRangeStarts[] = {
     {.keys = k400, .display = k400, .result = 0, .name = "TypedOverflowInDisplay"},
     {.keys = k400 + " +/-", .display = "-Overflow", .name = "NegativeOverflowInDisplay"},
@@ -256,7 +256,7 @@ const KeyCase kOutOfRangeStarts[] = {
 
 class OutOfRange : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(OutOfRange, StartIsReached) { checkRow(GetParam()); }
+TEST_P(OutOfRange, StartIsReached) { checkCase(GetParam()); }
 
 // Every key, and every key after it, completes and keeps the invariants; C then brings back the
 // load state with the memory kept.

@@ -1,5 +1,5 @@
 // Shared helpers of the engine tests: running a key sequence by captions from a fresh state, and
-// table rows that name only the state fields they check.
+// cases that name only the state fields they check.
 #pragma once
 
 #include "CalculatorState.h"
@@ -40,7 +40,7 @@ inline void PrintTo(Marker marker, std::ostream* out) { *out << '"' << markerTex
 namespace orvik::test {
 
 // The captions of a blank-separated key sequence. A word that is no caption but a run of digits
-// ("200") stands for its digit keys one after another, so rows read as a person types them.
+// ("200") stands for its digit keys one after another, so cases read as a person types them.
 inline std::vector<std::string> splitKeys(std::string_view sequence) {
     std::vector<std::string> captions;
     std::istringstream words{std::string(sequence)};
@@ -103,8 +103,8 @@ inline ::testing::AssertionResult sameDouble(const char* field, double expected,
            << std::setprecision(17) << field << " is " << actual << ", expected " << expected;
 }
 
-// One row of a key table: the keys, the display after the last key, and the fields the row checks.
-// Rows are written with designated initialisers, so a row names only what matters to it.
+// One case of a key test: the keys, the display after the last key, and the fields it checks.
+// Cases are written with designated initialisers, so each names only what matters to it.
 struct KeyCase {
     std::string keys;
     std::string display;
@@ -122,54 +122,54 @@ struct KeyCase {
     std::string name{}; // the test's name; made from the keys when empty
 };
 
-inline void PrintTo(const KeyCase& row, std::ostream* out) {
-    *out << "keys \"" << (row.keys.size() > 60 ? row.keys.substr(0, 57) + "..." : row.keys) << "\"";
-    if (row.separator != ".") {
-        *out << " with separator \"" << row.separator << '"';
+inline void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << "keys \"" << (c.keys.size() > 60 ? c.keys.substr(0, 57) + "..." : c.keys) << "\"";
+    if (c.separator != ".") {
+        *out << " with separator \"" << c.separator << '"';
     }
-    *out << " -> display \"" << row.display << '"';
+    *out << " -> display \"" << c.display << '"';
 }
 
-// Checks every field that `row` names on `state`.
-inline void expectFields(const CalculatorState& state, const KeyCase& row) {
-    EXPECT_EQ(state.display, row.display) << "display";
-    if (row.result) {
-        EXPECT_TRUE(sameDouble("dblResult", *row.result, state.dblResult));
+// Checks every field that `expected` names on `state`.
+inline void expectFields(const CalculatorState& state, const KeyCase& expected) {
+    EXPECT_EQ(state.display, expected.display) << "display";
+    if (expected.result) {
+        EXPECT_TRUE(sameDouble("dblResult", *expected.result, state.dblResult));
     }
-    if (row.operand) {
-        EXPECT_TRUE(sameDouble("dblOperand", *row.operand, state.dblOperand));
+    if (expected.operand) {
+        EXPECT_TRUE(sameDouble("dblOperand", *expected.operand, state.dblOperand));
     }
-    if (row.memory) {
-        EXPECT_TRUE(sameDouble("dblMemory", *row.memory, state.dblMemory));
+    if (expected.memory) {
+        EXPECT_TRUE(sameDouble("dblMemory", *expected.memory, state.dblMemory));
     }
-    if (row.op) {
-        EXPECT_EQ(markerText(state.varOperation), markerText(*row.op)) << "varOperation";
+    if (expected.op) {
+        EXPECT_EQ(markerText(state.varOperation), markerText(*expected.op)) << "varOperation";
     }
-    if (row.prevOp) {
-        EXPECT_EQ(markerText(state.varPrevOperation), markerText(*row.prevOp))
+    if (expected.prevOp) {
+        EXPECT_EQ(markerText(state.varPrevOperation), markerText(*expected.prevOp))
             << "varPrevOperation";
     }
-    if (row.newNumber) {
-        EXPECT_EQ(state.blnNewNumber, *row.newNumber) << "blnNewNumber";
+    if (expected.newNumber) {
+        EXPECT_EQ(state.blnNewNumber, *expected.newNumber) << "blnNewNumber";
     }
-    if (row.pending) {
-        EXPECT_EQ(state.blnPending, *row.pending) << "blnPending";
+    if (expected.pending) {
+        EXPECT_EQ(state.blnPending, *expected.pending) << "blnPending";
     }
-    if (row.entering) {
-        EXPECT_EQ(state.blnEntering, *row.entering) << "blnEntering";
+    if (expected.entering) {
+        EXPECT_EQ(state.blnEntering, *expected.entering) << "blnEntering";
     }
-    if (row.point) {
-        EXPECT_EQ(state.blnPoint, *row.point) << "blnPoint";
+    if (expected.point) {
+        EXPECT_EQ(state.blnPoint, *expected.point) << "blnPoint";
     }
-    if (row.indicator) {
-        EXPECT_EQ(state.indicator, *row.indicator) << "memory indicator";
+    if (expected.indicator) {
+        EXPECT_EQ(state.indicator, *expected.indicator) << "memory indicator";
     }
 }
 
-// Runs a row from the load state and checks it.
-inline void checkRow(const KeyCase& row) {
-    SCOPED_TRACE("keys \"" + row.keys + "\", separator \"" + row.separator + "\"");
-    expectFields(runKeys(row.keys, row.separator), row);
+// Presses the keys of `expected` from the load state and checks what they leave.
+inline void checkCase(const KeyCase& expected) {
+    SCOPED_TRACE("keys \"" + expected.keys + "\", separator \"" + expected.separator + "\"");
+    expectFields(runKeys(expected.keys, expected.separator), expected);
 }
 
 // A test name made of the keys: "2 + 3 =" becomes "2_Plus_3_Eq".
@@ -244,7 +244,7 @@ inline std::string nameOfText(std::string_view text) {
     return name.empty() ? "Empty" : name;
 }
 
-// The name generator of INSTANTIATE_TEST_SUITE_P for a table of KeyCase rows.
+// The name generator of INSTANTIATE_TEST_SUITE_P for a list of KeyCase values.
 struct KeyCaseName {
     std::string operator()(const ::testing::TestParamInfo<KeyCase>& info) const {
         return info.param.name.empty() ? nameOfKeys(info.param.keys, info.param.separator)

@@ -9,7 +9,7 @@ namespace {
 using M = Marker;
 
 class MemoryKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(MemoryKeys, FollowTheirAlgorithms) { checkRow(GetParam()); }
+TEST_P(MemoryKeys, LeaveTheDisplayAndFields) { checkCase(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

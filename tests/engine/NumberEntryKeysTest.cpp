@@ -9,14 +9,15 @@ namespace {
 using M = Marker;
 
 class DigitKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DigitKeys, FollowTheirCaseTable) { checkRow(GetParam()); }
+TEST_P(DigitKeys, LeaveTheDisplayAndFields) { checkCase(GetParam()); }
 
-// Digit keys 1 to 9: case 1 (blnNewNumber True), case 2 (pending, not entering), case 3 (append).
+// Digit keys 1 to 9 start a new number where blnNewNumber is set, start the right operand where an
+// operation is pending and none is being typed, and otherwise append their digit.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OneToNine, DigitKeys,
     ::testing::Values(
-        // Case 1: a new number replaces the display.
+        // With blnNewNumber set, the digit replaces the display.
         KeyCase{.keys = "7", .display = "7", .result = 0, .op = M::None, .newNumber = false,
                 .pending = false, .entering = true, .point = false},
         KeyCase{.keys = "1 2 3", .display = "123", .newNumber = false, .entering = true},
@@ -34,13 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A result that FinishAsResult marks as starting a new number (here the repeat gives 0).
         KeyCase{.keys = "2 - 1 = = 5", .display = "5", .result = 0, .op = M::Equals,
                 .newNumber = false, .pending = true, .entering = true},
-        // Case 2: the right operand starts while an operation is pending.
+        // With an operation pending and no operand typed yet, the digit starts the right operand.
         KeyCase{.keys = "5 + 3", .display = "3", .result = 5, .operand = 0, .op = M::Plus,
                 .newNumber = false, .pending = true, .entering = true},
         KeyCase{.keys = "2 + 3 = 4", .display = "4", .result = 5, .op = M::Equals,
                 .newNumber = false, .pending = true, .entering = true},
         KeyCase{.keys = "16 Sqr 9", .display = "9", .result = 4, .op = M::Sqr, .entering = true},
-        // Case 3: digits are appended.
+        // Otherwise the digit is appended.
         KeyCase{.keys = "5 + 3 4", .display = "34", .result = 5, .op = M::Plus, .pending = true,
                 .entering = true},
         KeyCase{.keys = "5 % 7", .display = "07", .newNumber = false, .pending = false,
@@ -53,19 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Digit key 0: the same cases, and it changes no flag.
+// Digit key 0 in the same three situations: it changes no flag.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Zero, DigitKeys,
     ::testing::Values(
-        // Case 1: "0" is shown and blnNewNumber stays True.
+        // With blnNewNumber set, "0" is shown and blnNewNumber stays set.
         KeyCase{
             .keys = "0", .display = "0", .newNumber = true, .pending = false, .entering = false},
         KeyCase{.keys = "0 0 0", .display = "0", .newNumber = true, .entering = false},
         KeyCase{.keys = "5 / 0 = 0", .display = "0", .newNumber = true, .pending = false},
         KeyCase{.keys = "5 + 3 CE 0", .display = "0", .newNumber = true, .pending = true,
                 .entering = false},
-        // Case 2: "0" is shown and blnEntering stays False.
+        // With an operation pending and no operand typed yet, "0" is shown and blnEntering stays
+        // False.
         KeyCase{.keys = "5 + 0", .display = "0", .result = 5, .op = M::Plus, .newNumber = false,
                 .pending = true, .entering = false},
         KeyCase{.keys = "5 + 0 0", .display = "0", .newNumber = false, .entering = false},
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "5 + 0 0 3 =", .display = "8"},
         KeyCase{.keys = "2 + 3 = 0", .display = "0", .result = 5, .op = M::Equals,
                 .newNumber = false, .entering = false},
-        // Case 3: "0" is appended.
+        // Otherwise "0" is appended.
         KeyCase{.keys = "1 0", .display = "10", .entering = true},
         KeyCase{.keys = "1 0 0", .display = "100"},
         KeyCase{.keys = "5 + 3 0", .display = "30", .entering = true},
@@ -83,18 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 class DecimalPointKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(DecimalPointKey, FollowsItsAlgorithm) { checkRow(GetParam()); }
+TEST_P(DecimalPointKey, LeavesTheDisplayAndFields) { checkCase(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalPointKey,
     ::testing::Values(
-        // 1. blnPoint True: nothing changes.
+        // With a point typed since the last operator or clear key (blnPoint set), nothing changes.
         KeyCase{.keys = "1 . 5 .", .display = "1.5", .point = true},
         KeyCase{.keys = "0 . 0 .", .display = "0.0", .point = true},
         KeyCase{.keys = "1 . 5 MS 7 . 5", .display = "75", .memory = 1.5, .point = true},
         KeyCase{.keys = "1 2 . +/- . 5", .display = "-125", .point = true},
-        // 2. The display reads non-zero: "." is appended; the flags keep their values.
+        // On a display that reads non-zero, "." is appended; the flags keep their values.
         KeyCase{
             .keys = "1 .", .display = "1.", .newNumber = false, .entering = true, .point = true},
         KeyCase{.keys = "1 2 .", .display = "12.", .point = true},
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .point = true},
         KeyCase{.keys = "12345678901234567890 +/- .", .display = "-1.23456789012346E+19.",
                 .point = true},
-        // 3. The display reads 0 (or shows a message): it becomes "0." and entry grows.
+        // On a display that reads 0 (a message too), the display becomes "0." and a number is being
+        // typed.
         KeyCase{.keys = ".", .display = "0.", .newNumber = false, .pending = false,
                 .entering = true, .point = true},
         KeyCase{.keys = ". 5", .display = "0.5", .newNumber = false, .entering = true},
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 class SignKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SignKey, RewritesTheDisplayNegated) { checkRow(GetParam()); }
+TEST_P(SignKey, RewritesTheDisplayNegated) { checkCase(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

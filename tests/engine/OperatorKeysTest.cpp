@@ -9,9 +9,10 @@ namespace {
 using M = Marker;
 
 class OperatorKeys : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(OperatorKeys, FollowTheStateTable) { checkRow(GetParam()); }
+TEST_P(OperatorKeys, LeaveTheDisplayAndFields) { checkCase(GetParam()); }
 
-// Row "nothing pending, display holds one of the two messages".
+// With nothing pending and a message in the display, the key starts from 0: it shows "0" and makes
+// its own operation pending.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPendingMessage, OperatorKeys,
@@ -31,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "nothing pending, otherwise": the display's number starts a new calculation.
+// With nothing pending, the number in the display starts a new calculation.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, OperatorKeys,
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "=" pending: the display's number becomes the new running result.
+// With "=" in force, the number in the display becomes the new running result.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EqualsPending, OperatorKeys,
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Rows "+", "-", "*" and "/" pending: the pending operation is completed, and K becomes pending.
+// With "+", "-", "*" or "/" pending, the key completes that operation and makes its own pending.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticPending, OperatorKeys,
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "/" pending, display reads as 0: DivideByZeroReset, and K does not become pending.
+// With "/" pending and a display that reads 0, the division by zero resets the calculation and the
+// key's own operation is dropped.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DivideByZero, OperatorKeys,
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Row "Sqr" pending: the display is read as operand, dblResult stays.
+// With "Sqr" in force, the display is read as the operand and the running result stays.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, OperatorKeys,
@@ -153,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// The rows that change nothing: "%" pending, and "" pending.
+// With a percentage in force, or with blnPending set and no marker (after CE with nothing pending,
+// or "=" on a message), the keys change nothing: "=" completes the percentage, and only C (or a
+// store) ends the state without a marker.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingHappens, OperatorKeys,
@@ -190,7 +194,7 @@ TEST(OperatorKeys, EachKeyMakesItsOwnMarkerPending) {
     }
 }
 
-// "%" or "" pending: the key changes nothing but blnPoint.
+// With a percentage in force or no marker to act on, the keys change nothing but blnPoint.
 TEST(OperatorKeys, ChangeNothingButThePointWithoutAMarkerToActOn) {
     for (const char* prefix : {"CE", "CE 1 .", "CE 5", "200 + 10 %", "200 + 10 % 5 .", "5 / 0 + =",
                                "5 / 0 + = 7 .", "7 MS C MR", "MR", "2 + 3 = 10 %", "16 Sqr %"}) {

@@ -23,7 +23,7 @@ const std::string k309 = digits(309); // 1E+308
 const std::string kTiny = "0 . " + std::string(400, '0') + " 1"; // far below the smallest double
 
 class BeyondTheRange : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(BeyondTheRange, CompletesNormally) { checkRow(GetParam()); }
+TEST_P(BeyondTheRange, CompletesNormally) { checkCase(GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

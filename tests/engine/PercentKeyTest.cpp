@@ -12,9 +12,10 @@ namespace {
 using M = Marker;
 
 class PercentKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(PercentKey, FollowsItsCases) { checkRow(GetParam()); }
+TEST_P(PercentKey, LeavesTheDisplayAndFields) { checkCase(GetParam()); }
 
-// Case 1: "Sqr" pending; the root of the display becomes the running result.
+// With "Sqr" in force, the key roots the display into the running result instead of taking a
+// percentage.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrPending, PercentKey,
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 2: "=" pending; the percentage becomes the running result at once.
+// With "=" in force, the percentage of the result becomes the running result at once.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EqualsPending, PercentKey,
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 3: "+", "-" or "*" pending; the percentage is shown, dblResult stays.
+// With "+", "-" or "*" pending, the percentage is shown and waits in dblOperand; dblResult stays.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PlusMinusTimesPending, PercentKey,
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 4: "/" pending; a zero display is a division by zero, tested before the percentage.
+// With "/" pending, a display that reads 0 is a division by zero, found before the percentage is
+// formed.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DividePending, PercentKey,
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// With nothing pending.
+// With nothing pending, the key shows 0.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, PercentKey,
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 5 ("%", "" or empty pending): the key changes nothing but blnPoint.
+// With a percentage in force, or blnPending set and no marker, the key changes nothing but
+// blnPoint.
 TEST(PercentKey, ChangesNothingButThePointWithoutAMarkerToActOn) {
     for (const char* prefix : {"200 + 10 %", "200 + 10 % 5 .", "CE", "CE 5", "CE 5 .",
                                "5 / 0 = =", "MR", "2 + 3 = 10 %"}) {

@@ -11,9 +11,10 @@ namespace {
 using M = Marker;
 
 class SquareRootKey : public ::testing::TestWithParam<KeyCase> {};
-TEST_P(SquareRootKey, FollowsItsCases) { checkRow(GetParam()); }
+TEST_P(SquareRootKey, LeavesTheDisplayAndFields) { checkCase(GetParam()); }
 
-// Case 1: "%" pending; the root of the percentage in dblOperand, the display not read.
+// With a percentage in force, the key roots the percentage in dblOperand and does not read the
+// display.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PercentPending, SquareRootKey,
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 2: "Sqr" or "=" pending; the root of the display becomes the running result.
+// With "Sqr" or "=" in force, the root of the display becomes the running result.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SqrOrEqualsPending, SquareRootKey,
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 3: "+" pending.
+// With "+" pending, the root is added to the running result at once.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     PlusPending, SquareRootKey,
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 4: "-" pending; the subtraction is left to "=".
+// With "-" pending, the root is shown and the subtraction is left to "=".
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     MinusPending, SquareRootKey,
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 5: "*" pending.
+// With "*" pending, the running result is multiplied by the root at once.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     TimesPending, SquareRootKey,
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// Case 6: "/" pending; zero is tested before the sign.
+// With "/" pending, the running result is divided by the root at once; a display that reads 0 is a
+// division by zero.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DividePending, SquareRootKey,
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     KeyCaseName{});
 // clang-format on
 
-// With nothing pending.
+// With nothing pending, the root of the display becomes the running result.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     NothingPending, SquareRootKey,
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.keys = "4 - 9 = Sqr 16 Sqr", .display = "4", .result = 4, .op = M::Sqr,
                 .prevOp = M::Minus},
         KeyCase{.keys = "2 . 2 5 Sqr", .display = "1,5", .separator = ","},
-        // A negative display: the reset of step 3, which leaves the marker "Sqr".
+        // A negative display: the undefined-result reset, which here leaves "Sqr" in force.
         KeyCase{.keys = "4 +/- Sqr", .display = "Result is undefined", .result = 0, .operand = 0,
                 .op = M::Sqr, .prevOp = M::None, .newNumber = true, .pending = false,
                 .entering = false, .point = false},
