@@ -44,5 +44,11 @@ fuzz:
 	@$(MAKE) --no-print-directory build PRESET=fuzz
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh build-fuzz/bin
 
+# The format check and clang-tidy over the tree's own sources (scripts/lint.sh), on the build's
+# compile commands.
+.PHONY: lint
+lint: build
+	@BUILD_DIR=$(BUILD_DIR) scripts/lint.sh
+
 clean:
 	rm -rf $(BUILD_DIR) build-*
