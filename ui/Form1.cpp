@@ -5,6 +5,7 @@
 #include "DeferredIconStyle.h"
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
+#include "LockedDisplay.h"
 #include "MemoryIndicator.h"
 #include "PictureLoadWarning.h"
 #include "PictureLoader.h"
@@ -85,9 +86,7 @@ void Form1::buildControls(QWidget* client) {
         QWidget* widget = nullptr;
         switch (control.kind) {
         case ControlKind::Display:
-            Text1 = new QLineEdit(client);
-            Text1->setReadOnly(true);
-            Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Text1 = new LockedDisplay(client);
             widget = Text1;
             break;
         case ControlKind::MemoryIndicator:
