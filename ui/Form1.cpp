@@ -10,6 +10,7 @@
 #include "PictureLoadWarning.h"
 #include "PictureLoader.h"
 #include "PicturePanel.h"
+#include "ThemeFollower.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
@@ -61,6 +62,7 @@ Form1::Form1(QWidget* parent)
     if (qobject_cast<DeferredIconStyle*>(QApplication::style()) == nullptr) {
         QApplication::setStyle(new DeferredIconStyle);
     }
+    new ThemeFollower(this);
     setWindowTitle(tr("Calculator"));
     // The icon is not drawn in the window, so it is read once the window is on the screen.
     QMetaObject::invokeMethod(

@@ -1,5 +1,7 @@
 #include "GraphicalButtonStyle.h"
 
+#include "ReadableColours.h"
+
 #include <QPainter>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -17,7 +19,7 @@ void GraphicalButtonStyle::drawControl(ControlElement element, const QStyleOptio
     const bool sunken = option->state & (State_Sunken | State_On);
     const QBrush face = option->palette.brush(QPalette::Button);
     // The focus frame is drawn over the bevel by the push button's own painting.
-    qDrawShadePanel(painter, option->rect, option->palette, sunken, 2, &face);
+    qDrawShadePanel(painter, option->rect, withShadesInOrder(option->palette), sunken, 2, &face);
 }
 
 } // namespace orvik

@@ -3,6 +3,8 @@
 #include "AboutControlTable.h"
 #include "ApplicationInfo.h"
 #include "Artwork.h"
+#include "ReadableColours.h"
+#include "ThemeFollower.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -38,6 +40,8 @@ frmAbout::frmAbout(QWidget* parent)
     setFixedSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips));
     buildControls();
     load();
+    // Gives the dialog the theme's colours, now and whenever they change.
+    new ThemeFollower(this, [this] { showFixedColours(); });
     cmdOK->setFocus();
 }
 
@@ -57,11 +61,6 @@ void frmAbout::buildControls() {
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(control.kind == AboutControlKind::WrappedLabel);
-            if (control.blackText) {
-                QPalette palette = label->palette();
-                palette.setColor(QPalette::WindowText, Qt::black);
-                label->setPalette(palette);
-            }
             widget = label;
             break;
         }
@@ -106,6 +105,19 @@ void frmAbout::load() {
 
 void frmAbout::setTitleText(const QString& text) { showText(lblTitle, text); }
 
+// Black on a light theme, the theme's own text colour on a dark one, and readable on either.
+void frmAbout::showFixedColours() {
+    const QColor text = firstReadable(palette().color(QPalette::Window), kTextContrast,
+                                      {themed(Qt::black, QPalette::WindowText, palette())});
+    QPalette fixed;
+    fixed.setColor(QPalette::WindowText, text);
+    for (const AboutControlInfo& control : aboutControlTable()) {
+        if (control.blackText) {
+            findChild<QWidget*>(qtText(control.name))->setPalette(fixed);
+        }
+    }
+}
+
 // The layout was drawn for a narrower font than the toolkit's default: a one-line label grows to
 // the right as far as its text needs, up to the dialog's edge, rather than cut the text off.
 void frmAbout::showText(QLabel* label, const QString& text) {
@@ -124,8 +136,9 @@ void frmAbout::paintEvent(QPaintEvent* event) {
         // grey one; the white one runs past the dialog's right edge and is cut off there.
         const QPoint from(twipsToPixels(line.x1), twipsToPixels(line.y1));
         const QPoint to(twipsToPixels(line.x2), twipsToPixels(line.y2));
+        const QColor colour(line.red, line.green, line.blue);
         painter.fillRect(QRect(from, QSize(to.x() - from.x() + 1, line.widthPixels)),
-                         QColor(line.red, line.green, line.blue));
+                         themed(colour, line.darkThemeRole, palette()));
     }
 }
 

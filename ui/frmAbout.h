@@ -26,6 +26,7 @@ private:
     void buildControls();
     void load();
     void showText(QLabel* label, const QString& text);
+    void showFixedColours();
 
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
