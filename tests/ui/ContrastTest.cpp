@@ -1,6 +1,6 @@
-// Every text of the main window and the About dialog reads against what it is drawn on and the
-// About separator stays an etched line: measured on rendered pixels, in the default light palette,
-// in a dark one and in faulty ones.
+// Every text of the main window and the About dialog reads against what it is drawn on, the About
+// separator stays an etched line and the focus stays visible: measured on rendered pixels, in the
+// default light palette, in a dark one and in faulty ones.
 #include "AboutControlTable.h"
 #include "Form1.h"
 #include "ReadableColours.h"
@@ -91,6 +91,8 @@ private slots:
     void textsRead();
     void separatorIsEtched_data();
     void separatorIsEtched();
+    void focusStaysVisible_data();
+    void focusStaysVisible();
     void followsThemeChange();
 
 private:
@@ -243,6 +245,26 @@ void ContrastTest::separatorIsEtched() {
     if (dark) {
         QVERIFY(contrastRatio(upper, window) < kGraphic);
         QVERIFY(contrastRatio(lower, window) < kGraphic);
+    }
+}
+
+void ContrastTest::focusStaysVisible_data() { addPalettes(); }
+
+// A graphical and a standard key, each tabbed onto from the key before it in the focus order.
+void ContrastTest::focusStaysVisible() {
+    QFETCH(QPalette, palette);
+    QVERIFY(open(palette));
+    for (const auto& [before, key] : {std::pair{"cbo4", "cbo5"}, std::pair{"cboC", "cboSqr"}}) {
+        auto* button = window_->findChild<QPushButton*>(key);
+        window_->findChild<QWidget*>(before)->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const PixelChange cue = comparePixels(unfocused, button->grab().toImage());
+        qInfo("%s: focus cue of %d pixels, strongest %.2f : 1", key, cue.count,
+              cue.strongestContrast);
+        QVERIFY2(cue.surroundsCentre(), qPrintable(cue.describeExtent()));
+        QVERIFY2(cue.strongestContrast >= 2.0, key);
     }
 }
 
