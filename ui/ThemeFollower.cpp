@@ -24,6 +24,14 @@ bool ThemeFollower::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::PaletteChange:
         follow();
         break;
+    case QEvent::ApplicationFontChange:
+    case QEvent::FontChange:
+        // The window hears of a new font before some of its controls do; it waits for them all.
+        if (!followPending_) {
+            followPending_ = true;
+            QMetaObject::invokeMethod(this, &ThemeFollower::follow, Qt::QueuedConnection);
+        }
+        break;
     default:
         break;
     }
@@ -31,6 +39,7 @@ bool ThemeFollower::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ThemeFollower::follow() {
+    followPending_ = false;
     following_ = true;
     window_->setPalette(readableCorrections(QApplication::palette(window_)));
     if (restyle_) {
