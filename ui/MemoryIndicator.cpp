@@ -3,6 +3,7 @@
 #include "ReadableColours.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace orvik {
 
@@ -30,10 +31,10 @@ void MemoryIndicator::paintEvent(QPaintEvent* event) {
         QPainter(this).fillRect(rect(), box);
     }
     QLabel::paintEvent(event);
-    // The plain box was drawn in the text's colour; go over it in the ordinary line colour.
+    // The plain box was drawn in the text's colour; go over it in the ordinary line colour, as
+    // filled bands that cover it at any scale.
     QPainter painter(this);
-    painter.setPen(surroundings.color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    qDrawPlainRect(&painter, rect(), surroundings.color(QPalette::WindowText), lineWidth());
 }
 
 } // namespace orvik
