@@ -27,9 +27,9 @@ constexpr std::array<AboutControlInfo, 10> kControls{{
 
 // The white line is drawn first, so that the grey one stays whole where the two could touch.
 constexpr std::array<AboutLineInfo, 2> kLines{{
-    // index x1   y1    x2    y2    red  green blue width
-    {0,      105, 2460, 5654, 2460, 255, 255,  255, 2},
-    {1,      90,  2445, 5400, 2445, 128, 128,  128, 1},
+    // index x1   y1    x2    y2    red  green blue width dark theme
+    {0,      105, 2460, 5654, 2460, 255, 255,  255, 2,    QPalette::Light},
+    {1,      90,  2445, 5400, 2445, 128, 128,  128, 1,    QPalette::Dark},
 }};
 // clang-format on
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPalette>
+
 #include <span>
 #include <string_view>
 
@@ -18,12 +20,14 @@ struct AboutControlInfo {
     std::string_view accessibleName; // empty: a screen reader reads the text itself
 };
 
-// One of the lines of the group Line1 that etch a separator across the dialog, in twips.
+// One of the lines of the group Line1 that etch a separator across the dialog, in twips, with
+// its colour on a light theme and the palette role that takes its part on a dark one.
 struct AboutLineInfo {
     int index;
     int x1, y1, x2, y2;
     int red, green, blue;
     int widthPixels;
+    QPalette::ColorRole darkThemeRole;
 };
 
 // Every control of the About dialog, described once: the dialog is built from this.

@@ -5,10 +5,12 @@
 #include "DeferredIconStyle.h"
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
+#include "LockedDisplay.h"
 #include "MemoryIndicator.h"
 #include "PictureLoadWarning.h"
 #include "PictureLoader.h"
 #include "PicturePanel.h"
+#include "ThemeFollower.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
@@ -60,6 +62,7 @@ Form1::Form1(QWidget* parent)
     if (qobject_cast<DeferredIconStyle*>(QApplication::style()) == nullptr) {
         QApplication::setStyle(new DeferredIconStyle);
     }
+    new ThemeFollower(this);
     setWindowTitle(tr("Calculator"));
     // The icon is not drawn in the window, so it is read once the window is on the screen.
     QMetaObject::invokeMethod(
@@ -85,9 +88,7 @@ void Form1::buildControls(QWidget* client) {
         QWidget* widget = nullptr;
         switch (control.kind) {
         case ControlKind::Display:
-            Text1 = new QLineEdit(client);
-            Text1->setReadOnly(true);
-            Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Text1 = new LockedDisplay(client);
             widget = Text1;
             break;
         case ControlKind::MemoryIndicator:

@@ -1,24 +1,40 @@
 #include "MemoryIndicator.h"
 
-#include <QApplication>
+#include "ReadableColours.h"
+
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace orvik {
+
+namespace {
+
+const QColor kSignRed(255, 0, 0);
+
+} // namespace
 
 MemoryIndicator::MemoryIndicator(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAlignment(Qt::AlignCenter);
     QPalette red = palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, kSignRed);
     setPalette(red);
 }
 
 void MemoryIndicator::paintEvent(QPaintEvent* event) {
+    // The sign stays red whatever the theme, so the box takes a background it reads on.
+    const QPalette& surroundings = parentWidget()->palette();
+    const QColor window = surroundings.color(QPalette::Window);
+    const QColor box =
+        firstReadable(kSignRed, kGraphicContrast, {themed(window, QPalette::Base, surroundings)});
+    if (box != window) {
+        QPainter(this).fillRect(rect(), box);
+    }
     QLabel::paintEvent(event);
-    // The plain box was drawn in the text's colour; go over it in the ordinary line colour.
+    // The plain box was drawn in the text's colour; go over it in the ordinary line colour, as
+    // filled bands that cover it at any scale.
     QPainter painter(this);
-    painter.setPen(QApplication::palette(this).color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    qDrawPlainRect(&painter, rect(), surroundings.color(QPalette::WindowText), lineWidth());
 }
 
 } // namespace orvik

@@ -3,6 +3,8 @@
 #include "AboutControlTable.h"
 #include "ApplicationInfo.h"
 #include "Artwork.h"
+#include "ReadableColours.h"
+#include "ThemeFollower.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -28,6 +30,20 @@ QRect pixelGeometry(const AboutControlInfo& control) {
             twipsToPixels(control.height)};
 }
 
+// The height a control of the table has before it runs into the next one shown below it.
+int roomBelow(const AboutControlInfo& control) {
+    const QRect box = pixelGeometry(control);
+    int room = box.height();
+    for (const AboutControlInfo& below : aboutControlTable()) {
+        const QRect other = pixelGeometry(below);
+        const bool overlapsAcross = other.left() <= box.right() && box.left() <= other.right();
+        if (!below.hidden && below.top > control.top && overlapsAcross) {
+            room = std::min(room, other.top() - box.top());
+        }
+    }
+    return room;
+}
+
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
@@ -38,6 +54,11 @@ frmAbout::frmAbout(QWidget* parent)
     setFixedSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips));
     buildControls();
     load();
+    // Lays the dialog out for the theme's font and colours, now and whenever they change.
+    new ThemeFollower(this, [this] {
+        showFixedColours();
+        layOut();
+    });
     cmdOK->setFocus();
 }
 
@@ -56,12 +77,6 @@ void frmAbout::buildControls() {
         case AboutControlKind::WrappedLabel: {
             auto* label = new QLabel(this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(control.kind == AboutControlKind::WrappedLabel);
-            if (control.blackText) {
-                QPalette palette = label->palette();
-                palette.setColor(QPalette::WindowText, Qt::black);
-                label->setPalette(palette);
-            }
             widget = label;
             break;
         }
@@ -76,15 +91,10 @@ void frmAbout::buildControls() {
         if (!control.accessibleName.empty()) {
             widget->setAccessibleName(tr(control.accessibleName.data()));
         }
-        widget->setGeometry(pixelGeometry(control));
         widget->setVisible(!control.hidden);
-        if (control.kind == AboutControlKind::Picture) {
-            // A picture box takes the size of its picture.
-            widget->resize(kIconPixels, kIconPixels);
-        } else if (control.kind == AboutControlKind::Label) {
-            showText(static_cast<QLabel*>(widget), qtText(control.text));
-        } else if (control.kind == AboutControlKind::WrappedLabel) {
-            static_cast<QLabel*>(widget)->setText(qtText(control.text));
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label != nullptr && !control.text.empty()) {
+            label->setText(qtText(control.text));
         }
     }
 
@@ -99,21 +109,70 @@ void frmAbout::buildControls() {
 
 void frmAbout::load() {
     setWindowTitle(tr("About ") + QString::fromUtf8(kApplicationTitle));
-    showText(lblTitle, QString::fromUtf8(kApplicationTitle));
-    showText(lblVersion, QString::fromUtf8(kVersionText));
-    showText(Label1, tr("Orvik is written by the Orvik project."));
+    lblTitle->setText(QString::fromUtf8(kApplicationTitle));
+    lblVersion->setText(QString::fromUtf8(kVersionText));
+    Label1->setText(tr("Orvik is written by the Orvik project."));
 }
 
-void frmAbout::setTitleText(const QString& text) { showText(lblTitle, text); }
+void frmAbout::setTitleText(const QString& text) {
+    lblTitle->setText(text);
+    layOut();
+}
 
-// The layout was drawn for a narrower font than the toolkit's default: a one-line label grows to
-// the right as far as its text needs, up to the dialog's edge, rather than cut the text off.
-void frmAbout::showText(QLabel* label, const QString& text) {
-    label->setText(text);
-    const int needed = label->sizeHint().width();
-    const int room = width() - twipsToPixels(kEdgeMarginTwips) - label->x();
-    label->resize(std::clamp(needed, label->width(), std::max(label->width(), room)),
-                  label->height());
+// Black on a light theme, the theme's own text colour on a dark one, and readable on either.
+void frmAbout::showFixedColours() {
+    const QColor text = firstReadable(palette().color(QPalette::Window), kTextContrast,
+                                      {themed(Qt::black, QPalette::WindowText, palette())});
+    QPalette fixed;
+    fixed.setColor(QPalette::WindowText, text);
+    for (const AboutControlInfo& control : aboutControlTable()) {
+        if (control.blackText) {
+            findChild<QWidget*>(qtText(control.name))->setPalette(fixed);
+        }
+    }
+}
+
+// The layout was drawn for a smaller font than most desktops use. A one-line label that needs
+// more room grows to the right up to the dialog's edge, and past that wraps; a label that needs
+// more height grows downward, and everything below it moves down with it, the dialog too.
+void frmAbout::layOut() {
+    grownRows_.clear();
+    for (const AboutControlInfo& control : aboutControlTable()) {
+        auto* widget = findChild<QWidget*>(qtText(control.name));
+        QRect box = pixelGeometry(control).translated(0, shiftBelow(control.top));
+        if (control.kind == AboutControlKind::Picture) {
+            // A picture box takes the size of its picture.
+            box.setSize(QSize(kIconPixels, kIconPixels));
+        } else if (control.kind != AboutControlKind::Button) {
+            auto* label = static_cast<QLabel*>(widget);
+            label->setWordWrap(control.kind == AboutControlKind::WrappedLabel);
+            const int room = width() - twipsToPixels(kEdgeMarginTwips) - box.x();
+            if (!label->wordWrap()) {
+                box.setWidth(std::max(box.width(), std::min(label->sizeHint().width(), room)));
+                label->setWordWrap(label->sizeHint().width() > box.width());
+            }
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(box.width()) : label->sizeHint().height();
+            if (needed > roomBelow(control)) {
+                grownRows_.append({control.top, needed - roomBelow(control)});
+            }
+            box.setHeight(std::max(box.height(), needed));
+        }
+        widget->setGeometry(box);
+    }
+    setFixedSize(twipsToPixels(kAboutClientWidthTwips),
+                 twipsToPixels(kAboutClientHeightTwips) + shiftBelow(kAboutClientHeightTwips));
+    update();
+}
+
+int frmAbout::shiftBelow(int topTwips) const {
+    int shift = 0;
+    for (const auto& [top, growth] : grownRows_) {
+        if (top < topTwips) {
+            shift += growth;
+        }
+    }
+    return shift;
 }
 
 void frmAbout::paintEvent(QPaintEvent* event) {
@@ -122,10 +181,11 @@ void frmAbout::paintEvent(QPaintEvent* event) {
     for (const AboutLineInfo& line : aboutLines()) {
         // Each line is a band of its width below its y, so the white band starts just under the
         // grey one; the white one runs past the dialog's right edge and is cut off there.
-        const QPoint from(twipsToPixels(line.x1), twipsToPixels(line.y1));
-        const QPoint to(twipsToPixels(line.x2), twipsToPixels(line.y2));
+        const QPoint from(twipsToPixels(line.x1), twipsToPixels(line.y1) + shiftBelow(line.y1));
+        const QPoint to(twipsToPixels(line.x2), from.y());
+        const QColor colour(line.red, line.green, line.blue);
         painter.fillRect(QRect(from, QSize(to.x() - from.x() + 1, line.widthPixels)),
-                         QColor(line.red, line.green, line.blue));
+                         themed(colour, line.darkThemeRole, palette()));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QEventLoopLocker>
+#include <QList>
+
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -25,12 +28,17 @@ protected:
 private:
     void buildControls();
     void load();
-    void showText(QLabel* label, const QString& text);
+    void showFixedColours();
+    void layOut();
+    // How far a row at this height in the table has moved down under the labels that grew above it.
+    int shiftBelow(int topTwips) const;
 
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* cmdOK = nullptr;
+    // The table's rows that grew, as their top in twips and their growth in pixels.
+    QList<std::pair<int, int>> grownRows_;
     // Qt ends the program when its last window closes, but a dialog that belongs to a window does
     // not count as one: without this, closing the main window would end the program under an
     // open About dialog. Released when the dialog is discarded, which then ends the program if

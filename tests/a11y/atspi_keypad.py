@@ -5,8 +5,8 @@ Usage: atspi_keypad.py ORVIK_BINARY
 
 Expects a running X server (DISPLAY) and a private session bus on which the AT-SPI bus can be
 activated. Starts the program with Qt's AT-SPI bridge forced on, presses keys by the accessible
-actions of the push buttons found by name, reads the display through the text interface and
-ends the program through the File menu's Exit item. A screen reader speaks a change when the
+actions of the push buttons found by name, reads the display through the text interface, tries
+to edit it as a tool could and ends the program through the File menu's Exit item. A screen reader speaks a change when the
 program sends an event for it, so the events are checked too.
 """
 
@@ -16,7 +16,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 TIMEOUT = 20.0
 
@@ -86,6 +86,46 @@ def display_text(display):
     return text.getText(0, text.characterCount)
 
 
+def clipboard_text():
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                            text=True, timeout=TIMEOUT, check=False)
+    return result.stdout
+
+
+# The calls a tool could make to change the display, whether or not it is offered an editable text.
+EDITS = [
+    ("setTextContents", lambda display: Atspi.EditableText.set_text_contents(display, "999")),
+    ("insertText", lambda display: Atspi.EditableText.insert_text(display, 0, "9", 1)),
+    ("deleteText", lambda display: Atspi.EditableText.delete_text(display, 0, 1)),
+]
+
+
+def check_display_is_locked(display, shown):
+    """The display offers no editable text; edits sent regardless leave the engine's text."""
+    if "EditableText" in display.get_interfaces():
+        fail("the display offers an editable text")
+    try:
+        display.queryEditableText()
+        fail("the display hands out an editable-text interface")
+    except NotImplementedError:
+        pass
+    if live(display).getState().contains(pyatspi.STATE_EDITABLE):
+        fail("the display is announced as editable")
+    for name, edit in EDITS:
+        # Qt's bridge answers these calls itself, so only the text shows whether they took effect.
+        edit(display)
+        if display_text(display) != shown:
+            fail("%s changed the display to %r" % (name, display_text(display)))
+
+    # Reading, selecting and copying are left to every tool.
+    text = display.queryText()
+    text.addSelection(0, len(shown))
+    wait_for("the selection of the display", lambda: text.getSelection(0) == (0, len(shown)))
+    Atspi.EditableText.copy_text(display, 0, len(shown))
+    wait_for("%r on the clipboard" % shown, lambda: clipboard_text() == shown)
+    text.removeSelection(0)
+
+
 def press(button):
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -122,6 +162,12 @@ def main():
         wait_for("the display's announcement of 15",
                  lambda: ("object:text-changed:insert", "Display", "15") in EVENTS)
         print("display reads", display_text(display))
+
+        check_display_is_locked(display, "15")
+        # The next key goes on from the text on screen, which is the engine's.
+        for name in ["Plus", "Three", "Equals"]:
+            press(find(frame, pyatspi.ROLE_PUSH_BUTTON, name))
+        wait_for("'18' after + 3 =", lambda: display_text(display) == "18")
 
         # The memory indicator shows only "M"; its description says what that means.
         for name, description in [

@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 PATH_TO_ORVIK"
-need_tools dbus-run-session
+need_tools dbus-run-session xclip
 [ -x /usr/libexec/at-spi-bus-launcher ] || fail "the AT-SPI bus launcher is missing (at-spi2-core)"
 # Debian's own interpreter: python3-pyatspi is installed for it, not for any other on the PATH.
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing (python3-pyatspi)"

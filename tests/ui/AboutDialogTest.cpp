@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -54,6 +55,7 @@ private slots:
     void showsTitleVersionAndNotices();
     void controlsStandWhereTableSays_data();
     void controlsStandWhereTableSays();
+    void textsFitTheirLabels_data();
     void textsFitTheirLabels();
     void separatorIsEtched();
     void frameIsFixedDialogOfMainWindow();
@@ -153,18 +155,83 @@ void AboutDialogTest::controlsStandWhereTableSays() {
     QVERIFY(dialog->rect().contains(widget->geometry()));
 }
 
-// The toolkit's default font is wider than the one the layout was drawn for: no text may be cut.
+void AboutDialogTest::textsFitTheirLabels_data() {
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("whileOpen");
+    QTest::newRow("default font") << 0.0 << false;
+    QTest::newRow("11 point") << 11.0 << false;
+    QTest::newRow("14 point") << 14.0 << false;
+    QTest::newRow("14 point, chosen while the dialog is open") << 14.0 << true;
+}
+
+// The layout was drawn for a smaller font than desktops use: no text may be cut off, run into
+// another control or cross the separator, and everything stays inside the dialog.
 void AboutDialogTest::textsFitTheirLabels() {
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, whileOpen);
+    const QFont original = QApplication::font();
+    const auto restoreFont = qScopeGuard([&original] { QApplication::setFont(original); });
+    const auto chooseFont = [&] {
+        if (pointSize > 0) {
+            QFont larger = original;
+            larger.setPointSizeF(pointSize);
+            QApplication::setFont(larger);
+        }
+    };
+    if (!whileOpen) {
+        chooseFont();
+    }
     frmAbout* dialog = openAbout();
     QVERIFY(dialog != nullptr);
+    if (whileOpen) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const int height = dialog->height();
+        chooseFont();
+        QTRY_VERIFY(dialog->height() > height);
+    }
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
         const QString what = label->objectName() + ": " + label->text();
         if (label->wordWrap()) {
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what));
         } else {
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(what));
+            QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(what));
         }
         QCOMPARE(label->font(), QApplication::font(label));
+    }
+
+    // The grey line of the separator, found where no text reaches: left of every label.
+    const QImage shown = dialog->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    int separator = -1;
+    for (int y = 0; y < dialog->height() && separator < 0; ++y) {
+        if (shown.pixelColor(int(10 * scale), int(y * scale)) == QColor(128, 128, 128)) {
+            separator = y;
+        }
+    }
+    QVERIFY(separator > 0);
+    // What each control covers: a label's text, whatever its box, and any other control's box.
+    QList<std::pair<QString, QRect>> covered;
+    for (QWidget* widget : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        QRect box = widget->geometry();
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr) {
+            box.setHeight(label->wordWrap() ? label->heightForWidth(box.width())
+                                            : label->sizeHint().height());
+        }
+        covered.append({widget->objectName(), box});
+    }
+    for (qsizetype i = 0; i < covered.size(); ++i) {
+        const auto& [name, box] = covered[i];
+        QVERIFY2(dialog->rect().contains(box), qPrintable(name + " leaves the dialog"));
+        QVERIFY2(box.bottom() < separator || box.top() > separator + 2,
+                 qPrintable(name + " crosses the separator"));
+        for (qsizetype j = i + 1; j < covered.size(); ++j) {
+            QVERIFY2(!box.intersects(covered[j].second),
+                     qPrintable(name + " overlaps " + covered[j].first));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,12 +43,14 @@ private slots:
     void spokenNamesAreUnique();
     void hiddenKeysAreInvisible();
     void displayReportsItsValue();
+    void displayIsLockedForAssistiveTools();
     void memoryIndicatorDescribesItsState();
     void aboutDialogIsReadable();
     void desktopFileNameNamesTheMenuEntry();
 
 private:
     QPushButton* keyNamed(const QString& spokenName);
+    void pressKeys(std::initializer_list<const char*> spokenNames);
 
     std::unique_ptr<Form1> window_;
 };
@@ -67,6 +70,12 @@ QPushButton* AccessibilityTest::keyNamed(const QString& spokenName) {
         }
     }
     qFatal("no key named %s", qPrintable(spokenName));
+}
+
+void AccessibilityTest::pressKeys(std::initializer_list<const char*> spokenNames) {
+    for (const char* name : spokenNames) {
+        QTest::mouseClick(keyNamed(name), Qt::LeftButton);
+    }
 }
 
 void AccessibilityTest::controlsHaveSpokenNames_data() {
@@ -151,15 +160,69 @@ void AccessibilityTest::hiddenKeysAreInvisible() {
 }
 
 void AccessibilityTest::displayReportsItsValue() {
-    for (const char* name : {"One", "Two", "Plus", "Three", "Equals"}) {
-        QTest::mouseClick(keyNamed(name), Qt::LeftButton);
-    }
+    pressKeys({"One", "Two", "Plus", "Three", "Equals"});
     QAccessibleInterface* display = accessibleOf(window_->findChild<QLineEdit*>("Text1"));
     QCOMPARE(display->text(QAccessible::Value), QStringLiteral("15"));
     QAccessibleTextInterface* text = display->textInterface();
     QVERIFY(text != nullptr);
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("15"));
     QVERIFY(display->state().readOnly);
+}
+
+// A tool may read the display and select in it, but whatever it sends, the display keeps the text
+// the engine wrote, which the next key reads back.
+void AccessibilityTest::displayIsLockedForAssistiveTools() {
+    pressKeys({"One", "Two"});
+    auto* edit = window_->findChild<QLineEdit*>("Text1");
+    QAccessibleInterface* display = accessibleOf(edit);
+    QVERIFY(display->editableTextInterface() == nullptr);
+    QVERIFY(!display->state().editable);
+    display->setText(QAccessible::Value, QStringLiteral("999"));
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+
+    QAccessibleTextInterface* text = display->textInterface();
+    text->setSelection(0, 0, 1);
+    QCOMPARE(edit->selectedText(), QStringLiteral("1"));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(0, 1));
+    // What a tool selected, the user copies as any selection.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1"));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+
+    // A magnifier follows the characters where they are drawn: every pixel of the text lies in
+    // the boxes the display reports, and each box is found again from its centre.
+    const QImage shown = edit->grab().toImage();
+    edit->setText(QString());
+    const QImage blank = edit->grab().toImage();
+    edit->setText(QStringLiteral("12"));
+    const qreal scale = shown.devicePixelRatio();
+    const QPoint origin = edit->mapToGlobal(QPoint(0, 0));
+    QRegion boxes;
+    for (int offset = 0; offset < text->characterCount(); ++offset) {
+        const QRect box = text->characterRect(offset);
+        QVERIFY(!box.isEmpty());
+        QCOMPARE(text->offsetAtPoint(box.center()), offset);
+        boxes += box.translated(-origin).adjusted(-1, -1, 1, 1);
+    }
+    int textPixels = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != blank.pixel(x, y)) {
+                ++textPixels;
+                QVERIFY2(boxes.contains(QPoint(int(x / scale), int(y / scale))),
+                         qPrintable(QStringLiteral("text drawn at (%1, %2)").arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(textPixels > 0);
+
+    pressKeys({"Plus", "Three", "Equals"});
+    QCOMPARE(edit->text(), QStringLiteral("15"));
 }
 
 void AccessibilityTest::memoryIndicatorDescribesItsState() {

@@ -16,7 +16,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -98,6 +100,8 @@ private slots:
     void controlsMatchTable_data();
     void controlsMatchTable();
     void visibleControlsLeaveEmptyCellFree();
+    void captionsFitWhateverTheFont_data();
+    void captionsFitWhateverTheFont();
     void windowIsFixedWithCloseBoxOnly();
     void firstShownState();
     void showsIconAndBuiltInPicture();
@@ -249,6 +253,51 @@ void Form1Test::visibleControlsLeaveEmptyCellFree() {
                      qPrintable(name + " overlaps " + visible[j]->objectName()));
         }
     }
+}
+
+void Form1Test::captionsFitWhateverTheFont_data() {
+    QTest::addColumn<qreal>("pointSize");
+    QTest::newRow("default font") << 0.0;
+    QTest::newRow("11 point") << 11.0;
+    QTest::newRow("14 point") << 14.0;
+}
+
+// The keys and the display carry fonts of their own, which a larger desktop font leaves alone;
+// in them every caption fits its key's face, and the longest message fits the display.
+void Form1Test::captionsFitWhateverTheFont() {
+    QFETCH(qreal, pointSize);
+    const QFont original = QApplication::font();
+    const auto restoreFont = qScopeGuard([&original] { QApplication::setFont(original); });
+    if (pointSize > 0) {
+        QFont larger = original;
+        larger.setPointSizeF(pointSize);
+        QApplication::setFont(larger);
+    }
+    for (const ControlInfo& row : controlTable()) {
+        auto* key = control<QPushButton>(qtText(row.name));
+        if (key == nullptr || row.hidden) {
+            continue;
+        }
+        QCOMPARE(key->font().pointSizeF(), row.fontPointSize);
+        QStyleOptionButton option;
+        option.initFrom(key);
+        option.text = key->text();
+        const QRect face =
+            key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
+        const QRect caption = QFontMetrics(key->font()).boundingRect(key->text());
+        QVERIFY2(caption.width() <= face.width() && caption.height() <= face.height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3 in %4 x %5")
+                                .arg(key->text())
+                                .arg(caption.width())
+                                .arg(caption.height())
+                                .arg(face.width())
+                                .arg(face.height())));
+    }
+    clickKeys(QStringLiteral("5 / 0 ="));
+    QCOMPARE(display()->text(), QStringLiteral("Cannot Devide By Zero"));
+    QCOMPARE(display()->font().pointSizeF(), controlByName("Text1")->fontPointSize);
+    QVERIFY(QFontMetrics(display()->font()).horizontalAdvance(display()->text()) <
+            display()->contentsRect().width());
 }
 
 void Form1Test::windowIsFixedWithCloseBoxOnly() {

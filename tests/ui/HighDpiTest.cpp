@@ -8,8 +8,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orvik;
@@ -52,6 +54,7 @@ private slots:
     void controlsKeepTheirPlaces_data();
     void controlsKeepTheirPlaces();
     void pictureIsDrawnAtDevicePixels();
+    void memoryBorderIsOneColour();
     void iconStaysSharp_data();
     void iconStaysSharp();
 
@@ -120,6 +123,27 @@ void HighDpiTest::pictureIsDrawnAtDevicePixels() {
     qInfo("mean difference %.2f to the direct rendition, %.2f to the enlarged one", toDirect,
           toEnlarged);
     QVERIFY(toDirect < toEnlarged / 2);
+}
+
+// The box around the memory sign is one line of one colour, two device pixels wide, with the red
+// sign inside it.
+void HighDpiTest::memoryBorderIsOneColour() {
+    for (const char* key : {"cbo5", "cboMS"}) {
+        QTest::mouseClick(window_->findChild<QWidget*>(QString::fromLatin1(key)), Qt::LeftButton);
+    }
+    const QImage box = window_->findChild<QWidget*>(QStringLiteral("Label1"))->grab().toImage();
+    const QColor line = box.pixelColor(0, 0);
+    QSet<QRgb> borderColours;
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            const int fromEdge = std::min({x, y, box.width() - 1 - x, box.height() - 1 - y});
+            if (fromEdge < kScale) {
+                borderColours.insert(box.pixel(x, y));
+            }
+        }
+    }
+    QCOMPARE(borderColours.size(), 1);
+    QVERIFY(line != QColor(255, 0, 0));
 }
 
 void HighDpiTest::iconStaysSharp_data() {
