@@ -10,6 +10,7 @@
 #include "PictureLoader.h"
 #include "PicturePanel.h"
 #include "Twips.h"
+#include "WindowSizing.h"
 #include "frmAbout.h"
 
 #include <QAbstractItemView>
@@ -75,7 +76,7 @@ Form1::Form1(QWidget* parent)
     Image1->setPendingPicture(builtInPicture);
     buildMenus();
     // The window takes exactly the size of its client area and menu bar, and cannot be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->setSizeConstraint(fixedWindowSizeConstraint());
     showState();
 }
 

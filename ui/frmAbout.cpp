@@ -4,6 +4,7 @@
 #include "ApplicationInfo.h"
 #include "Artwork.h"
 #include "Twips.h"
+#include "WindowSizing.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -35,7 +36,8 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips));
+    fixWindowSize(
+        this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
     load();
     cmdOK->setFocus();
