@@ -1,9 +1,11 @@
 #include "Form1.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    orvik::installQtTranslation(&app);
     orvik::Form1 window;
     window.show();
     return QApplication::exec();

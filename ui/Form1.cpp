@@ -10,6 +10,7 @@
 #include "PictureLoader.h"
 #include "PicturePanel.h"
 #include "Twips.h"
+#include "UserLanguage.h"
 #include "WindowSizing.h"
 #include "frmAbout.h"
 
@@ -75,6 +76,7 @@ Form1::Form1(QWidget* parent)
     buildControls(client);
     Image1->setPendingPicture(builtInPicture);
     buildMenus();
+    keepLeftToRight(this);
     // The window takes exactly the size of its client area and menu bar, and cannot be resized.
     layout()->setSizeConstraint(fixedWindowSizeConstraint());
     showState();

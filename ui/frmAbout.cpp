@@ -4,6 +4,7 @@
 #include "ApplicationInfo.h"
 #include "Artwork.h"
 #include "Twips.h"
+#include "UserLanguage.h"
 #include "WindowSizing.h"
 
 #include <QLabel>
@@ -39,6 +40,7 @@ frmAbout::frmAbout(QWidget* parent)
     fixWindowSize(
         this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
+    keepLeftToRight(this);
     load();
     cmdOK->setFocus();
 }
