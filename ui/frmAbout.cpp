@@ -3,6 +3,7 @@
 #include "AboutControlTable.h"
 #include "ApplicationInfo.h"
 #include "Artwork.h"
+#include "TaskBar.h"
 #include "Twips.h"
 #include "UserLanguage.h"
 #include "WindowSizing.h"
@@ -37,6 +38,7 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
+    keepOffTaskBar(this);
     fixWindowSize(
         this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
