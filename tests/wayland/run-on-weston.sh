@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [ $# -ge 1 ] || fail "usage: $0 PROGRAM [ARGS...]"
-start_weston
+start_weston headless
 status=0
 "${QT_WAYLAND_ENV[@]}" "$@" </dev/null || status=$?
 if [ "$status" -ne 0 ]; then
