@@ -77,7 +77,8 @@ Form1::Form1(QWidget* parent)
     Image1->setPendingPicture(builtInPicture);
     buildMenus();
     keepLeftToRight(this);
-    // The window takes exactly the size of its client area and menu bar, and cannot be resized.
+    // The window takes exactly the size of its client area and menu bar, and cannot be resized
+    // (on Wayland only not made smaller: WindowSizing.h).
     layout()->setSizeConstraint(fixedWindowSizeConstraint());
     showState();
 }
