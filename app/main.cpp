@@ -1,9 +1,13 @@
 #include "Form1.h"
+#include "PlatformFallback.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    orvik::addPlatformFallbacks();
     QApplication app(argc, argv);
+    orvik::installQtTranslation(&app);
     orvik::Form1 window;
     window.show();
     return QApplication::exec();

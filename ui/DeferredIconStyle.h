@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QProxyStyle>
+#include "WidgetDirectionStyle.h"
 
 namespace orvik {
 
 // The program's style: the platform's own, except that its standard icons are read from their
 // files only when first drawn. Reading the first image wakes every image plugin Qt has, and the
 // menu bar asks for an icon at creation that a window of this size never shows.
-class DeferredIconStyle : public QProxyStyle {
+class DeferredIconStyle : public WidgetDirectionStyle {
     Q_OBJECT
 
 public:

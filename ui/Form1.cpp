@@ -12,6 +12,8 @@
 #include "PicturePanel.h"
 #include "ThemeFollower.h"
 #include "Twips.h"
+#include "UserLanguage.h"
+#include "WindowSizing.h"
 #include "frmAbout.h"
 
 #include <QAbstractItemView>
@@ -77,8 +79,10 @@ Form1::Form1(QWidget* parent)
     buildControls(client);
     Image1->setPendingPicture(builtInPicture);
     buildMenus();
-    // The window takes exactly the size of its client area and menu bar, and cannot be resized.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    keepLeftToRight(this);
+    // The window takes exactly the size of its client area and menu bar, and cannot be resized
+    // (on Wayland only not made smaller: WindowSizing.h).
+    layout()->setSizeConstraint(fixedWindowSizeConstraint());
     showState();
 }
 

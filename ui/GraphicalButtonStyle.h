@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QProxyStyle>
+#include "WidgetDirectionStyle.h"
 
 namespace orvik {
 
 // The "graphical" push-button look: a classic shaded bevel in the palette's own colours, so
 // these keys stand apart from the standard ones while fitting any desktop theme.
-class GraphicalButtonStyle : public QProxyStyle {
+class GraphicalButtonStyle : public WidgetDirectionStyle {
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "PictureLoadWarning.h"
 
 #include "ApplicationInfo.h"
+#include "UserLanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@ void warnPictureNotLoaded(QWidget* parent, const QString& fileName, const QStrin
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("pictureLoadWarning"));
     box.setInformativeText(reason);
+    keepLeftToRight(&box);
     box.exec();
 }
 

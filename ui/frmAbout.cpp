@@ -4,8 +4,11 @@
 #include "ApplicationInfo.h"
 #include "Artwork.h"
 #include "ReadableColours.h"
+#include "TaskBar.h"
 #include "ThemeFollower.h"
 #include "Twips.h"
+#include "UserLanguage.h"
+#include "WindowSizing.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -51,8 +54,11 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips));
+    keepOffTaskBar(this);
+    fixWindowSize(
+        this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
+    keepLeftToRight(this);
     load();
     // Lays the dialog out for the theme's font and colours, now and whenever they change.
     new ThemeFollower(this, [this] {
@@ -146,7 +152,8 @@ void frmAbout::layOut() {
         } else if (control.kind != AboutControlKind::Button) {
             auto* label = static_cast<QLabel*>(widget);
             label->setWordWrap(control.kind == AboutControlKind::WrappedLabel);
-            const int room = width() - twipsToPixels(kEdgeMarginTwips) - box.x();
+            // The dialog's own width, not a larger surface a compositor may have given it.
+            const int room = twipsToPixels(kAboutClientWidthTwips - kEdgeMarginTwips) - box.x();
             if (!label->wordWrap()) {
                 box.setWidth(std::max(box.width(), std::min(label->sizeHint().width(), room)));
                 label->setWordWrap(label->sizeHint().width() > box.width());
@@ -160,8 +167,9 @@ void frmAbout::layOut() {
         }
         widget->setGeometry(box);
     }
-    setFixedSize(twipsToPixels(kAboutClientWidthTwips),
-                 twipsToPixels(kAboutClientHeightTwips) + shiftBelow(kAboutClientHeightTwips));
+    fixWindowSize(
+        this, QSize(twipsToPixels(kAboutClientWidthTwips),
+                    twipsToPixels(kAboutClientHeightTwips) + shiftBelow(kAboutClientHeightTwips)));
     update();
 }
 

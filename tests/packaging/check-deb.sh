@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a scratch directory, checks its control fields and
-# contents, and runs the program from the unpacked package: it must show its window on a private
-# X server and end with status 0 on Ctrl+X.
+# contents and Debian's package checker's verdict, and runs the program from the unpacked
+# package: it must show its window on a private X server and end with status 0 on Ctrl+X.
 # Usage: check-deb.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
@@ -9,7 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [ $# -eq 3 ] || fail "usage: $0 CPACK BUILD_DIR VERSION"
 cpack=$1 build=$2 version=$3
-need_tools dpkg dpkg-deb dpkg-shlibdeps readelf file desktop-file-validate appstreamcli
+need_tools dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf file desktop-file-validate \
+    appstreamcli lintian
 start_x_server
 work=$X11_TMP
 
@@ -33,9 +34,21 @@ for package in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
         fail "Depends lacks $package: $depends"
 done
 
+[ "$(field Recommends)" = "qt6-image-formats-plugins, qt6-wayland, qt6-translations-l10n" ] ||
+    fail "Recommends is '$(field Recommends)'"
+
+# Info tags may stay; every error and warning is a fault. lintian warns on stderr when run as root.
+if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    fail "lintian finds errors or warnings in $(basename "$deb"):"$'\n'"$report"
+fi
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-check_tree "$root" usr
+check_tree "$root" usr usr/share/lintian/overrides/orvik
+zcat "$root/usr/share/doc/orvik/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's latest version is $changelog_version, the package's $version"
 check_desktop_integration "$root/usr"
 elves=$(cd "$root" && find . -type f -exec file {} + | grep ELF | cut -d: -f1)
 [ "$elves" = ./usr/bin/orvik ] || fail "the package holds these programs:"$'\n'"$elves"

@@ -12,11 +12,14 @@ desktop_key() {
     ' "$1"
 }
 
-# check_tree ROOT PREFIX: ROOT must hold exactly the installed files, under PREFIX (e.g. usr).
+# check_tree ROOT [PREFIX [EXTRA...]]: ROOT must hold exactly the installed files, under PREFIX
+# (e.g. usr), and the EXTRA files given with their full path.
 check_tree() {
     local root=$1 prefix=${2:+$2/}
+    shift $(($# < 2 ? $# : 2))
     local unexpected
-    if ! unexpected=$(diff <(sed "s|^|$prefix|" "$PACKAGING_TESTS_DIR/installed-files.txt") \
+    if ! unexpected=$(diff <({ sed "s|^|$prefix|" "$PACKAGING_TESTS_DIR/installed-files.txt" &&
+        { [ $# -eq 0 ] || printf '%s\n' "$@"; }; } | LC_ALL=C sort) \
         <(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)); then
         fail "the installed files differ from installed-files.txt (< missing, > unexpected):" \
             $'\n'"$unexpected"
@@ -34,7 +37,7 @@ check_desktop_integration() {
     local report
     report=$(desktop-file-validate "${entry[0]}" 2>&1) ||
         fail "desktop-file-validate rejects $id.desktop:"$'\n'"$report"
-    report=$(appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" 2>&1) ||
+    report=$(appstreamcli validate --pedantic --no-net "$share/metainfo/$id.metainfo.xml" 2>&1) ||
         fail "appstreamcli rejects $id.metainfo.xml:"$'\n'"$report"
     # The tree check also follows the metadata to its menu entry and icon.
     report=$(appstreamcli validate-tree --no-net "$1" 2>&1) ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under a window manager, closes the main window by its close box while the About dialog is
 # open: the program must keep running with the dialog still on screen, and end with status 0
-# once Esc closes the dialog.
+# once Esc closes the dialog. The dialog asks for no task-bar button, before and after.
 # Usage: about-close.sh PATH_TO_ORVIK
 set -euo pipefail
 
@@ -32,6 +32,14 @@ map_state() {
     xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'
 }
 
+# skips_task_bar WINDOW WHEN: the window's state, as the window manager keeps it, says so.
+skips_task_bar() {
+    local states
+    states=$(xprop -id "$1" _NET_WM_STATE)
+    [[ "$states" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+        fail "the About dialog would get a task-bar button $2: $states"
+}
+
 start_app "$1"
 wait_for_window '^Calculator$'
 main=$WINDOW
@@ -39,6 +47,7 @@ main=$WINDOW
 press_keys "$main" alt+h a
 wait_for_window '^About Orvik$'
 about=$WINDOW
+skips_task_bar "$about" "while the main window is open"
 
 wmctrl -i -c "$main" || fail "the window manager did not take the close request"
 deadline=$(($(now_ms) + X11_EXIT_TIMEOUT_MS))
@@ -56,9 +65,11 @@ fi
 state=$(map_state "$about")
 [ "$state" = IsViewable ] ||
     fail "the About dialog is not on screen after the main window closed (map state '$state')"
+skips_task_bar "$about" "once the main window has closed"
 
 press_keys "$about" Escape
 wait_for_exit "Esc on the About dialog"
 [ "$APP_STATUS" -eq 0 ] || fail "after Esc on the About dialog the program ended with status $APP_STATUS"
 
-echo "PASS: main window closed under the open About dialog, program ran on; Esc on it exits 0"
+echo "PASS: main window closed under the open About dialog, program ran on; Esc on it exits 0;" \
+    "the dialog skips the task bar"

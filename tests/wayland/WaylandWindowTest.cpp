@@ -1,0 +1,160 @@
+// The main window and the About dialog natively on a Wayland compositor (run-on-weston.sh starts
+// one). A maximise or full-screen request goes through QWindow::setWindowStates, as the title bar
+// that Qt draws on Wayland sends it; the compositor then configures a larger surface, which the
+// window must take while its client area keeps its size and its controls their places.
+#include "Form1.h"
+#include "KeyTable.h"
+#include "frmAbout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace orvik;
+
+namespace {
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr int kCompositorTimeoutMs = 5000;
+const QSize kClientSize(415, 262);
+const QSize kAboutSize(366, 237);
+
+// Where each child control of a window stands, in the window's own coordinates.
+QMap<QString, QRect> controlPlaces(QWidget* window) {
+    QMap<QString, QRect> places;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isWindow() && !widget->objectName().isEmpty()) {
+            places.insert(widget->objectName(),
+                          QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainWindowKeepsClientArea_data();
+    void mainWindowKeepsClientArea();
+    void aboutDialogKeepsItsControls_data();
+    void aboutDialogKeepsItsControls();
+
+private:
+    void addStateRows();
+    void enterStates(QWidget* window, Qt::WindowStates states);
+    void clickKeys(std::initializer_list<const char*> captions);
+
+    std::unique_ptr<Form1> window_;
+};
+
+void WaylandWindowTest::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QLocale::setDefault(QLocale::c());
+}
+
+void WaylandWindowTest::init() {
+    window_ = std::make_unique<Form1>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void WaylandWindowTest::cleanup() { window_.reset(); }
+
+void WaylandWindowTest::addStateRows() {
+    QTest::addColumn<QList<Qt::WindowStates>>("steps");
+    QTest::newRow("maximised") << QList<Qt::WindowStates>{Qt::WindowMaximized};
+    QTest::newRow("full screen") << QList<Qt::WindowStates>{Qt::WindowFullScreen};
+    // Leaving full screen returns to the maximised state, before the window is restored.
+    QTest::newRow("maximised, full screen and back") << QList<Qt::WindowStates>{
+        Qt::WindowMaximized, Qt::WindowMaximized | Qt::WindowFullScreen, Qt::WindowMaximized};
+}
+
+// Asks for the states and waits for the compositor's answer, a surface of another size. The
+// window is then drawn at once, so that the next request reaches the compositor after the surface
+// it judges: a surface that does not fit the configured state ends the connection, and with it this
+// program, before the next answer.
+void WaylandWindowTest::enterStates(QWidget* window, Qt::WindowStates states) {
+    const QSize before = window->size();
+    window->windowHandle()->setWindowStates(states);
+    QTRY_VERIFY_WITH_TIMEOUT(window->size() != before, kCompositorTimeoutMs);
+    QCOMPARE(window->windowHandle()->windowStates(), states);
+    window->repaint();
+}
+
+void WaylandWindowTest::clickKeys(std::initializer_list<const char*> captions) {
+    for (const char* caption : captions) {
+        const KeyInfo* key = keyByCaption(caption);
+        QVERIFY(key != nullptr);
+        auto* button = window_->findChild<QPushButton*>(qtText(key->control));
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void WaylandWindowTest::mainWindowKeepsClientArea_data() { addStateRows(); }
+
+void WaylandWindowTest::mainWindowKeepsClientArea() {
+    QFETCH(QList<Qt::WindowStates>, steps);
+    const QSize normalSize = window_->size();
+    const QMap<QString, QRect> places = controlPlaces(window_.get());
+    QWidget* client = window_->centralWidget();
+    QCOMPARE(client->size(), kClientSize);
+
+    for (Qt::WindowStates states : steps) {
+        enterStates(window_.get(), states);
+        QVERIFY(window_->width() >= normalSize.width() && window_->height() >= normalSize.height());
+        QCOMPARE(client->size(), kClientSize);
+        QCOMPARE(controlPlaces(window_.get()), places);
+    }
+    clickKeys({"1", "+", "2", "="});
+    QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3"));
+    QCOMPARE(window_->state().display, "3");
+
+    enterStates(window_.get(), Qt::WindowNoState);
+    QCOMPARE(window_->size(), normalSize);
+    QCOMPARE(controlPlaces(window_.get()), places);
+}
+
+void WaylandWindowTest::aboutDialogKeepsItsControls_data() { addStateRows(); }
+
+void WaylandWindowTest::aboutDialogKeepsItsControls() {
+    QFETCH(QList<Qt::WindowStates>, steps);
+    window_->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+    auto* about = window_->findChild<frmAbout*>();
+    QVERIFY(about != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QCOMPARE(about->windowHandle()->transientParent(), window_->windowHandle());
+    QCOMPARE(about->size(), kAboutSize);
+    const QMap<QString, QRect> places = controlPlaces(about);
+
+    for (Qt::WindowStates states : steps) {
+        enterStates(about, states);
+        QVERIFY(about->width() >= kAboutSize.width() && about->height() >= kAboutSize.height());
+        QCOMPARE(controlPlaces(about), places);
+    }
+    // The main window stays usable under the enlarged dialog.
+    clickKeys({"1", "+", "2", "="});
+    QCOMPARE(window_->state().display, "3");
+
+    enterStates(about, Qt::WindowNoState);
+    QCOMPARE(about->size(), kAboutSize);
+    QCOMPARE(controlPlaces(about), places);
+}
+
+QTEST_MAIN(WaylandWindowTest)
+#include "WaylandWindowTest.moc"
