@@ -2,6 +2,7 @@
 // it, the open-file dialog, and files that cannot be shown leaving everything as it was.
 #include "PicturePanel.h"
 #include "Form1.h"
+#include "PictureLoader.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,6 +29,8 @@ using namespace orvik;
 namespace {
 
 const QRect kPanelGeometry(248, 16, 152, 224);
+// Beyond the decoder's deadline, for a load to end.
+constexpr int kSlackMs = 1000;
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
@@ -181,6 +184,8 @@ private:
     Warning loadByKeys(const QString& fileName);
     // The same, with `asker` standing in for the dialog.
     Warning loadByKeys(Form1::FileNameAsker asker);
+    // Waits for the load to end, and closes the warning it left, if any.
+    Warning awaitLoad();
     void clickKeys(const QStringList& controls);
     // The shown panel's colour near one corner, in device pixels.
     QColor shownNear(const QImage& shown, bool right, bool bottom) const;
@@ -226,17 +231,29 @@ PicturePanelTest::Warning PicturePanelTest::loadByKeys(const QString& fileName) 
 
 PicturePanelTest::Warning PicturePanelTest::loadByKeys(Form1::FileNameAsker asker) {
     window_->setFileNameAsker(std::move(asker));
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    return awaitLoad();
+}
+
+PicturePanelTest::Warning PicturePanelTest::awaitLoad() {
+    // The load runs on after the command; it ends within the decoder's deadline.
+    const PictureLoader* loader = window_->pictureLoader();
+    const bool ended = QTest::qWaitFor([loader] { return !loader->isLoading(); },
+                                       int(loader->limits().deadline.count()) + kSlackMs);
     Warning warning;
-    NextModal modal([&warning](QWidget* widget) {
-        widget->close();
+    if (!ended) {
+        warning.reason = QStringLiteral("the load did not end");
+        return warning;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
         warning.shown = true;
-        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             warning.icon = box->icon();
             warning.text = box->text();
             warning.reason = box->informativeText();
         }
-    });
-    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+        modal->close();
+    }
     return warning;
 }
 
@@ -478,13 +495,12 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt_data() {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("nothing named .jpg") << "sparse.jpg" << QByteArray() << "not a picture";
+    QTest::newRow("nothing named .jpg") << "sparse.jpg" << QByteArray() << "1024 MB";
     QTest::newRow("behind a PNG header claiming 100000 x 100000")
-        << "sparse-bomb.png" << pngClaiming(100000, 100000) << "100000 × 100000";
+        << "sparse-bomb.png" << pngClaiming(100000, 100000) << "1024 MB";
 }
 
-// A gigabyte file is told apart from a picture by its first bytes, without reading or holding
-// the rest of it.
+// A gigabyte file is refused by its size alone, without reading or holding any of it.
 void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     QFETCH(QString, name);
     QFETCH(QByteArray, start);

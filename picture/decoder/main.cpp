@@ -1,0 +1,110 @@
+// orvik-picture-decoder: decodes one picture file for Orvik's window, in a process of its own
+// under the limits the window set before it started. It takes no arguments and opens no file:
+// the window hands it the file's bytes as a sealed memory file over the socket on descriptor 3
+// (DecoderProtocol.h), and it writes back the pixels or why there are none.
+#include "DecodeToSize.h"
+#include "DecoderProtocol.h"
+#include "DecoderSandbox.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvik;
+
+namespace {
+
+enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4 };
+
+// Landlock and seccomp hold for every thread only when the process has no other yet.
+bool runsAlone() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return false;
+    }
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    ::closedir(tasks);
+    return count == 1;
+}
+
+// The memory file must be sealed against shrinking: a mapped file cut short under the decoder
+// would end it with SIGBUS.
+std::span<const std::uint8_t> mapSealed(int memoryFile) {
+    struct stat status {};
+    const int seals = ::fcntl(memoryFile, F_GET_SEALS);
+    if (::fstat(memoryFile, &status) != 0 || seals < 0 || (seals & F_SEAL_SHRINK) == 0 ||
+        (seals & F_SEAL_WRITE) == 0 || status.st_size <= 0) {
+        return {};
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, memoryFile, 0);
+    if (bytes == MAP_FAILED) {
+        return {};
+    }
+    return {static_cast<const std::uint8_t*>(bytes), size};
+}
+
+DecodedPicture decode(std::span<const std::uint8_t> bytes, QSize size) {
+    try {
+        return decodeToSize(bytes, size);
+    } catch (const std::bad_alloc&) {
+        DecodedPicture failed;
+        failed.report.outcome = Outcome::OutOfMemory;
+        return failed;
+    }
+}
+
+bool reply(const DecodedPicture& decoded) {
+    decoder::Reply reply{decoded.report, decoder::PixelFormat::Rgb32};
+    if (decoded.picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        reply.pixels = decoder::PixelFormat::Argb32Premultiplied;
+    }
+    const decoder::ReplyWire wire = decoder::toWire(reply);
+    if (!decoder::writeAll(decoder::kSocket, &wire, sizeof wire)) {
+        return false;
+    }
+    if (decoded.report.outcome != Outcome::Decoded) {
+        return true;
+    }
+    return decoder::writeAll(decoder::kSocket, decoded.picture.constBits(),
+                             static_cast<std::size_t>(decoded.picture.sizeInBytes()));
+}
+
+} // namespace
+
+int main() {
+    loadPictureReaders();
+    if (!runsAlone()) {
+        return kNotAlone;
+    }
+    enterSandbox();
+    // A few threads scale as fast as many, and each keeps a stack.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(4, QThread::idealThreadCount()));
+
+    decoder::Request request;
+    int memoryFile = -1;
+    if (!decoder::receiveRequest(decoder::kSocket, request, memoryFile) || request.width < 1 ||
+        request.height < 1 || request.width > decoder::kLargestSide ||
+        request.height > decoder::kLargestSide) {
+        return kNoRequest;
+    }
+    DecodedPicture decoded;
+    if (const std::span<const std::uint8_t> bytes = mapSealed(memoryFile); bytes.empty()) {
+        decoded.report.outcome = Outcome::Damaged;
+    } else {
+        decoded = decode(bytes, QSize(request.width, request.height));
+    }
+    // Nothing is left to tidy: the process ends here, without running anyone's destructors.
+    std::_Exit(reply(decoded) ? kDecoded : kNoReply);
+}
