@@ -51,15 +51,25 @@ QImage::Format scalingFormat(QImage::Format decoded) {
     }
 }
 
-// The decoded picture, and the copy scaling makes of it when it makes one.
-int peakBytesPerPixel(QImage::Format decoded) {
-    const QImage::Format scaled = scalingFormat(decoded);
-    return bytesPerPixel(decoded) + (scaled == decoded ? 0 : bytesPerPixel(scaled));
-}
-
 bool isDeepColour(QImage::Format format) {
     return QImage::toPixelFormat(format).bitsPerPixel() > 32 ||
            format == QImage::Format_Grayscale16;
+}
+
+// What a reader keeps besides the image it returns, per pixel, as measured at 16 and 32 million
+// pixels: PNG's reader a converted copy of 16-bit colour, TIFF's its strip buffers.
+int readerCopyBytesPerPixel(PictureFormat format, QImage::Format decoded) {
+    if (format == PictureFormat::Png && isDeepColour(decoded)) {
+        return 8;
+    }
+    return format == PictureFormat::Tiff ? 1 : 0;
+}
+
+// The decoded picture, the reader's copy of it and the copy scaling makes of it.
+int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
+    const QImage::Format scaled = scalingFormat(decoded);
+    return bytesPerPixel(decoded) + readerCopyBytesPerPixel(format, decoded) +
+           (scaled == decoded ? 0 : bytesPerPixel(scaled));
 }
 
 // What the format's own structure says before Qt's reader is asked, where the reader would not
@@ -109,10 +119,11 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
             pixels = QImage::Format_RGBA64;
         }
     }
+    // The GIF and WebP readers do not say before they read; both return 32-bit pixels.
     if (pixels == QImage::Format_Invalid) {
         pixels = QImage::Format_ARGB32;
     }
-    header.peakBytesPerPixel = peakBytesPerPixel(pixels);
+    header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
     header.deepColour = isDeepColour(pixels);
     header.jpeg = structure.jpeg;
     return header;
@@ -187,7 +198,9 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size) {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);
     }
-    if (picture.isNull() || warnings.sawDamage() || device.readPastEnd()) {
+    // Other readers than JPEG's read to the end of a whole file too.
+    const bool jpegRanOut = report.format == PictureFormat::Jpeg && device.readPastEnd();
+    if (picture.isNull() || warnings.sawDamage() || jpegRanOut) {
         return withOutcome(report, Outcome::Damaged);
     }
     report.outcome = Outcome::Decoded;

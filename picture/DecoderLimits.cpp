@@ -8,8 +8,9 @@ namespace orvik {
 
 namespace {
 
-// The decoder's libraries, thread stacks and allocator arenas, mapped but mostly untouched.
-constexpr std::int64_t kDecoderBaseBytes = 256 * 1024 * 1024;
+// The decoder's libraries, thread stacks and allocator arena, mapped but mostly untouched:
+// about 90 MiB.
+constexpr std::int64_t kDecoderBaseBytes = 128 * 1024 * 1024;
 
 } // namespace
 

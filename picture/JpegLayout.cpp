@@ -69,6 +69,8 @@ public:
         return body;
     }
 
+    std::size_t pos() const { return pos_; }
+
 private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 2;
@@ -125,6 +127,8 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
     Cursor in(bytes);
     JpegLayout layout;
     bool framed = false;
+    // Where the entropy-coded data of the last scan began, while it runs.
+    std::optional<std::size_t> scanData;
     // Past the first scan, a file cut short still says all it needs to; before it, it says
     // nothing a decoder could use.
     const auto cutShort = [&]() -> std::optional<JpegLayout> {
@@ -133,6 +137,11 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
     while (const std::optional<std::uint8_t> marker = in.nextMarker()) {
         if (standsAlone(*marker)) {
             continue;
+        }
+        if (scanData) {
+            // The marker and the fill bytes before it are not data: at least two bytes.
+            layout.scanBytes += static_cast<std::int64_t>(in.pos() - *scanData) - 2;
+            scanData.reset();
         }
         if (*marker == kEndOfImage) {
             layout.ended = true;
@@ -153,7 +162,11 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
                 return std::nullopt;
             }
             ++layout.scans;
+            scanData = in.pos();
         }
+    }
+    if (scanData) {
+        layout.scanBytes += static_cast<std::int64_t>(bytes.size() - *scanData);
     }
     return cutShort();
 }

@@ -20,6 +20,8 @@ struct JpegLayout {
     // Start-of-scan markers before the end of the image (or of the file). Each scan of a
     // progressive picture is a pass over all of it.
     int scans = 0;
+    // The bytes of entropy-coded data in all scans: what arithmetic decoding's time grows with.
+    std::int64_t scanBytes = 0;
     // Colour samples stored per pixel, over all components: 1.5 for the usual 4:2:0 colour.
     double samplesPerPixel = 0;
     // An end-of-image marker follows the last scan; without it the file is cut short.

@@ -15,6 +15,7 @@ enum class Outcome : std::uint8_t {
     Damaged,         // damaged or incomplete
     TooManyPixels,   // amount: the picture's pixels; limit: the pixels allowed
     TooManyScans,    // amount: the scans; limit: the scans allowed at its size
+    TooMuchData,     // amount: the bytes of image data; limit: the bytes allowed
     OutOfMemory,     // ran out of the decoder's memory; limit: that memory in bytes
     // Found by the window.
     NoSuchFile,

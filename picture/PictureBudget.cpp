@@ -1,24 +1,31 @@
 #include "PictureBudget.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace orvik {
 
 namespace {
 
-LoadReport refusal(const PictureHeader& header, Outcome outcome, PictureKind kind,
-                   std::int64_t amount, std::int64_t limit) {
-    LoadReport report;
-    report.outcome = outcome;
-    report.hasFormat = true;
-    report.format = header.format;
-    report.kind = kind;
-    report.width = static_cast<std::int32_t>(std::min<std::int64_t>(header.width, INT32_MAX));
-    report.height = static_cast<std::int32_t>(std::min<std::int64_t>(header.height, INT32_MAX));
-    report.amount = amount;
-    report.limit = limit;
-    return report;
-}
+struct Judge {
+    const PictureHeader& header;
+
+    std::int64_t pixels() const { return header.width * header.height; }
+
+    LoadReport refuse(Outcome outcome, PictureKind kind, std::int64_t amount,
+                      std::int64_t limit) const {
+        LoadReport report;
+        report.outcome = outcome;
+        report.hasFormat = true;
+        report.format = header.format;
+        report.kind = kind;
+        report.width = static_cast<std::int32_t>(std::min<std::int64_t>(header.width, INT32_MAX));
+        report.height = static_cast<std::int32_t>(std::min<std::int64_t>(header.height, INT32_MAX));
+        report.amount = amount;
+        report.limit = limit;
+        return report;
+    }
+};
 
 LoadReport allowed() {
     LoadReport report;
@@ -26,35 +33,52 @@ LoadReport allowed() {
     return report;
 }
 
-LoadReport judgeJpeg(const PictureHeader& header, const JpegLayout& layout) {
-    const std::int64_t pixels = header.width * header.height;
-    if (layout.precision != 8 || layout.lossless || layout.differential) {
-        return refusal(header, Outcome::UnsupportedJpeg, PictureKind::Plain, 0, 0);
+LoadReport judgeMultiScan(const Judge& judge, const JpegLayout& layout) {
+    const PictureKind kind = PictureKind::ProgressiveJpeg;
+    const auto pixelLimit = static_cast<std::int64_t>(
+        double(budget::kCoefficientBytes) /
+        (budget::kBytesPerCoefficient * std::max(layout.samplesPerPixel, 1.0)));
+    if (judge.pixels() > pixelLimit) {
+        return judge.refuse(Outcome::TooManyPixels, kind, judge.pixels(), pixelLimit);
     }
-    const PictureKind kind = layout.progressive  ? PictureKind::ProgressiveJpeg
-                             : layout.arithmetic ? PictureKind::ArithmeticJpeg
-                                                 : PictureKind::Plain;
+    const std::int64_t scanLimit = std::min<std::int64_t>(
+        budget::kJpegScans, budget::kJpegScanPixels / std::max<std::int64_t>(judge.pixels(), 1));
+    if (layout.scans > scanLimit) {
+        return judge.refuse(Outcome::TooManyScans, kind, layout.scans, scanLimit);
+    }
+    if (layout.scanBytes > budget::kMultiScanJpegScanBytes) {
+        return judge.refuse(Outcome::TooMuchData, kind, layout.scanBytes,
+                            budget::kMultiScanJpegScanBytes);
+    }
+    return allowed();
+}
+
+LoadReport judgeJpeg(const Judge& judge, const JpegLayout& layout) {
+    if (layout.precision != 8 || layout.lossless || layout.differential) {
+        return judge.refuse(Outcome::UnsupportedJpeg, PictureKind::Plain, 0, 0);
+    }
+    const PictureKind kind = layout.arithmetic    ? PictureKind::ArithmeticJpeg
+                             : layout.multiScan() ? PictureKind::ProgressiveJpeg
+                                                  : PictureKind::Plain;
     if (layout.scans > budget::kJpegScans) {
-        return refusal(header, Outcome::TooManyScans, kind, layout.scans, budget::kJpegScans);
+        return judge.refuse(Outcome::TooManyScans, kind, layout.scans, budget::kJpegScans);
+    }
+    if (layout.arithmetic) {
+        if (judge.pixels() > budget::kArithmeticJpegPixels) {
+            return judge.refuse(Outcome::TooManyPixels, kind, judge.pixels(),
+                                budget::kArithmeticJpegPixels);
+        }
+        if (layout.scanBytes > budget::kArithmeticJpegScanBytes) {
+            return judge.refuse(Outcome::TooMuchData, kind, layout.scanBytes,
+                                budget::kArithmeticJpegScanBytes);
+        }
     }
     if (layout.multiScan()) {
-        const auto limit = static_cast<std::int64_t>(
-            double(budget::kCoefficientBytes) /
-            (budget::kBytesPerCoefficient * std::max(layout.samplesPerPixel, 1.0)));
-        if (pixels > limit) {
-            return refusal(header, Outcome::TooManyPixels, PictureKind::ProgressiveJpeg, pixels,
-                           limit);
-        }
-        const std::int64_t scans = budget::kJpegScanPixels / std::max<std::int64_t>(pixels, 1);
-        if (layout.scans > scans) {
-            return refusal(header, Outcome::TooManyScans, PictureKind::ProgressiveJpeg,
-                           layout.scans, scans);
-        }
+        return judgeMultiScan(judge, layout);
     }
-    const std::int64_t limit =
-        layout.arithmetic ? budget::kArithmeticJpegPixels : budget::kSequentialJpegPixels;
-    if (pixels > limit) {
-        return refusal(header, Outcome::TooManyPixels, kind, pixels, limit);
+    if (judge.pixels() > budget::kSequentialJpegPixels) {
+        return judge.refuse(Outcome::TooManyPixels, kind, judge.pixels(),
+                            budget::kSequentialJpegPixels);
     }
     return allowed();
 }
@@ -62,14 +86,16 @@ LoadReport judgeJpeg(const PictureHeader& header, const JpegLayout& layout) {
 } // namespace
 
 LoadReport judgeBudget(const PictureHeader& header) {
+    const Judge judge{header};
     if (header.format == PictureFormat::Jpeg && header.jpeg) {
-        return judgeJpeg(header, *header.jpeg);
+        return judgeJpeg(judge, *header.jpeg);
     }
-    const std::int64_t pixels = header.width * header.height;
-    const std::int64_t limit = budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1);
-    if (pixels > limit) {
-        const PictureKind kind = header.deepColour ? PictureKind::DeepColour : PictureKind::Plain;
-        return refusal(header, Outcome::TooManyPixels, kind, pixels, limit);
+    const std::int64_t limit = std::min(
+        budget::kFullDecodePixels, budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
+    if (judge.pixels() > limit) {
+        return judge.refuse(Outcome::TooManyPixels,
+                            header.deepColour ? PictureKind::DeepColour : PictureKind::Plain,
+                            judge.pixels(), limit);
     }
     return allowed();
 }

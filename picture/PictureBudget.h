@@ -14,32 +14,36 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    // The bytes each pixel takes at the peak of decoding and scaling it: the decoded pixel and
-    // any copy that scaling makes of it.
+    // The bytes each pixel takes at the peak of decoding and scaling it: the decoded pixel, the
+    // reader's own working copy and the copy that scaling makes, where they make one.
     int peakBytesPerPixel = 8;
     bool deepColour = false;        // more than 8 bits for each channel
     std::optional<JpegLayout> jpeg; // JPEG files only
 };
 
-// The limits every picture must keep so that the decoder decodes it within its memory and well
-// within its deadline, even on a slow machine (README, "Picture › Load").
+// The limits every picture keeps so that the decoder decodes it within its memory and well
+// within its deadline on a slow machine: the largest allowed file of each kind takes at most
+// about 1.5 s on the development machine (README, "Picture › Load").
 namespace budget {
 
-// A JPEG decoded at an eighth of its size in each direction still has all its data read: time
-// limits it, about 4 ms for each million pixels (Huffman coding).
+// A JPEG decoded at an eighth of its size in each direction still has all its data read, about
+// 5 ms for each million pixels with Huffman coding.
 inline constexpr std::int64_t kSequentialJpegPixels = 160'000'000;
-// Arithmetic coding takes about four times as long to read.
+// Arithmetic decoding takes about 10 ms for each million pixels and 120 ms for each MiB of data.
 inline constexpr std::int64_t kArithmeticJpegPixels = 40'000'000;
-// A JPEG in several scans keeps two bytes for each colour sample until its last scan.
+inline constexpr std::int64_t kArithmeticJpegScanBytes = 8 * 1024 * 1024;
+// A JPEG in several scans keeps two bytes for each colour sample until its last scan, and
+// reads its data about 30 ms for each MiB.
 inline constexpr std::int64_t kCoefficientBytes = 128'000'000;
 inline constexpr int kBytesPerCoefficient = 2;
+inline constexpr std::int64_t kMultiScanJpegScanBytes = 32 * 1024 * 1024;
 // libjpeg-turbo's own limit for the scans of a progressive JPEG (TJFLAG_LIMITSCANS), which its
 // fuzzers use too: real files have about ten.
 inline constexpr int kJpegScans = 500;
-// Each scan of a progressive JPEG is a pass over all of the picture's coefficients, about
-// 1.5 ms for each million pixels.
-inline constexpr std::int64_t kJpegScanPixels = 1'000'000'000;
-// Other formats decode every pixel at full size, and scaling may make a copy of them.
+// Each scan is a pass over the picture, about 0.4 ms for each million pixels: 1 s at most.
+inline constexpr std::int64_t kJpegScanPixels = 2'500'000'000;
+// Other formats decode every pixel at full size, about 25 ms for each million.
+inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
 
 } // namespace budget

@@ -106,6 +106,9 @@ QString describeRefusal(const LoadReport& report) {
                   "size with up to %2, since each pass takes as long as a whole picture.")
             .arg(report.amount)
             .arg(report.limit);
+    case Outcome::TooMuchData:
+        return tr("The picture holds %1 MB of image data; Orvik reads %2 of up to %3 MB.")
+            .arg(megabytes(report.amount), kindOfPicture(report), megabytes(report.limit));
     case Outcome::OutOfMemory:
         return tr("The picture needs more memory than Orvik gives the reading of a picture "
                   "(%1 MB).")

@@ -111,6 +111,11 @@ constexpr std::array kAllowed{
     SCMP_SYS(restart_syscall),
     SCMP_SYS(exit),
     SCMP_SYS(exit_group),
+    // Each scaling thread makes itself an event loop, which wakes through a pipe or eventfd.
+    SCMP_SYS(eventfd2),
+    SCMP_SYS(pipe2),
+    SCMP_SYS(poll),
+    SCMP_SYS(ppoll),
 };
 
 bool enterSeccomp() {

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ using namespace orvik;
 namespace {
 
 enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4 };
+
+constexpr uint kThreadStackBytes = 1024 * 1024;
 
 // Landlock and seccomp hold for every thread only when the process has no other yet.
 bool runsAlone() {
@@ -89,8 +92,12 @@ int main() {
         return kNotAlone;
     }
     enterSandbox();
-    // A few threads scale as fast as many, and each keeps a stack.
+    // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
+    // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
+    // they share one arena and keep small stacks.
+    ::mallopt(M_ARENA_MAX, 1);
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(4, QThread::idealThreadCount()));
+    QThreadPool::globalInstance()->setStackSize(kThreadStackBytes);
 
     decoder::Request request;
     int memoryFile = -1;
