@@ -166,7 +166,12 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
         }
     }
     if (scanData) {
-        layout.scanBytes += static_cast<std::int64_t>(bytes.size() - *scanData);
+        // Cut short: what may have begun a marker is not data either.
+        std::size_t end = bytes.size();
+        while (end > *scanData && bytes[end - 1] == kMarkerStart) {
+            --end;
+        }
+        layout.scanBytes += static_cast<std::int64_t>(end - *scanData);
     }
     return cutShort();
 }
