@@ -158,7 +158,8 @@ void loadPictureReaders() {
     }
 }
 
-DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size) {
+DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
+                            std::int64_t memoryAvailable) {
     LoadReport report;
     const ContentKind content = contentKind(bytes);
     if (!content.format) {
@@ -184,7 +185,8 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size) {
     if (!reader.size().isValid()) {
         return withOutcome(report, Outcome::Damaged);
     }
-    const PictureHeader header = headerOf(report.format, structure, reader);
+    PictureHeader header = headerOf(report.format, structure, reader);
+    header.memoryAvailable = memoryAvailable;
     if (LoadReport verdict = judgeBudget(header); verdict.outcome != Outcome::Decoded) {
         return {verdict, {}};
     }

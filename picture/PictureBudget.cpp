@@ -83,19 +83,46 @@ LoadReport judgeJpeg(const Judge& judge, const JpegLayout& layout) {
     return allowed();
 }
 
-} // namespace
-
-LoadReport judgeBudget(const PictureHeader& header) {
-    const Judge judge{header};
-    if (header.format == PictureFormat::Jpeg && header.jpeg) {
-        return judgeJpeg(judge, *header.jpeg);
-    }
+LoadReport judgeFullDecode(const Judge& judge) {
+    const PictureHeader& header = judge.header;
     const std::int64_t limit = std::min(
         budget::kFullDecodePixels, budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
     if (judge.pixels() > limit) {
         return judge.refuse(Outcome::TooManyPixels,
                             header.deepColour ? PictureKind::DeepColour : PictureKind::Plain,
                             judge.pixels(), limit);
+    }
+    return allowed();
+}
+
+} // namespace
+
+std::int64_t decodingBytes(const PictureHeader& header) {
+    const std::int64_t pixels = header.width * header.height;
+    if (header.format == PictureFormat::Jpeg && header.jpeg) {
+        // Decoded at an eighth of its size, a JPEG of one scan needs little but its coefficients
+        // of several.
+        return header.jpeg->multiScan()
+                   ? static_cast<std::int64_t>(double(pixels) * header.jpeg->samplesPerPixel *
+                                               budget::kBytesPerCoefficient)
+                   : 0;
+    }
+    return pixels * header.peakBytesPerPixel;
+}
+
+LoadReport judgeBudget(const PictureHeader& header) {
+    const Judge judge{header};
+    const LoadReport verdict = header.format == PictureFormat::Jpeg && header.jpeg
+                                   ? judgeJpeg(judge, *header.jpeg)
+                                   : judgeFullDecode(judge);
+    if (verdict.outcome != Outcome::Decoded) {
+        return verdict;
+    }
+    // Within the budget, and still more than a lowered memory limit leaves.
+    const std::int64_t needed = decodingBytes(header);
+    if (header.memoryAvailable > 0 && needed > header.memoryAvailable) {
+        return judge.refuse(Outcome::OutOfMemory, PictureKind::Plain, needed,
+                            header.memoryAvailable);
     }
     return allowed();
 }

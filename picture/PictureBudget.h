@@ -19,6 +19,8 @@ struct PictureHeader {
     int peakBytesPerPixel = 8;
     bool deepColour = false;        // more than 8 bits for each channel
     std::optional<JpegLayout> jpeg; // JPEG files only
+    // What the decoder's memory limit leaves for the picture, in bytes; 0 for no limit.
+    std::int64_t memoryAvailable = 0;
 };
 
 // The limits every picture keeps so that the decoder decodes it within its memory and well
@@ -47,6 +49,9 @@ inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
 
 } // namespace budget
+
+// The bytes of memory decoding the picture takes at its peak, as the budget counts them.
+std::int64_t decodingBytes(const PictureHeader& header);
 
 // Why the picture may not be decoded, as a report whose outcome is not Decoded; a report of
 // Outcome::Decoded when it may.

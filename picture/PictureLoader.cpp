@@ -38,7 +38,7 @@ QImage::Format imageFormat(decoder::PixelFormat pixels) {
 struct PictureLoader::Decoder {
     QProcess* process = nullptr; // owned by the loader, deleted once it has ended
     UniqueFd socket;
-    QSocketNotifier* readable = nullptr;
+    std::unique_ptr<QSocketNotifier> readable; // goes before the socket it watches
     decoder::ReplyWire wire;
     std::size_t wireRead = 0;
     std::optional<decoder::Reply> reply;
@@ -87,8 +87,8 @@ void PictureLoader::startDecoder() {
     decoder_->process = new QProcess(this);
     orvik::startDecoder(*decoder_->process, program_, child.get(), limits_);
     decoder_->readable =
-        new QSocketNotifier(decoder_->socket.get(), QSocketNotifier::Read, decoder_->process);
-    connect(decoder_->readable, &QSocketNotifier::activated, this, &PictureLoader::readReply);
+        std::make_unique<QSocketNotifier>(decoder_->socket.get(), QSocketNotifier::Read);
+    connect(decoder_->readable.get(), &QSocketNotifier::activated, this, &PictureLoader::readReply);
     connect(decoder_->process, &QProcess::finished, this, &PictureLoader::decoderEnded);
     connect(decoder_->process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {

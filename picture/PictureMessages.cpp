@@ -110,9 +110,12 @@ QString describeRefusal(const LoadReport& report) {
         return tr("The picture holds %1 MB of image data; Orvik reads %2 of up to %3 MB.")
             .arg(megabytes(report.amount), kindOfPicture(report), megabytes(report.limit));
     case Outcome::OutOfMemory:
-        return tr("The picture needs more memory than Orvik gives the reading of a picture "
-                  "(%1 MB).")
-            .arg(megabytes(report.limit));
+        if (report.amount > 0) {
+            return tr("The picture needs about %1 MB of memory, more than the %2 MB left to "
+                      "Orvik's picture reader.")
+                .arg(megabytes(report.amount), megabytes(report.limit));
+        }
+        return tr("The picture needs more memory than Orvik gives its picture reader.");
     case Outcome::NoSuchFile:
         return tr("The file does not exist.");
     case Outcome::Folder:

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,9 +61,29 @@ std::span<const std::uint8_t> mapSealed(int memoryFile) {
     return {static_cast<const std::uint8_t*>(bytes), size};
 }
 
-DecodedPicture decode(std::span<const std::uint8_t> bytes, QSize size) {
+// What the address-space limit leaves for decoding, besides what the decoder has mapped already
+// and a margin for its threads and allocator; 0 for no limit.
+std::int64_t memoryAvailable() {
+    constexpr std::int64_t kMargin = 32 * 1024 * 1024;
+    rlimit limit{};
+    std::int64_t mappedPages = 0;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 0;
+    }
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%" SCNd64, &mappedPages) != 1) {
+            mappedPages = 0;
+        }
+        std::fclose(statm);
+    }
+    const std::int64_t left =
+        static_cast<std::int64_t>(limit.rlim_cur) - mappedPages * ::sysconf(_SC_PAGESIZE) - kMargin;
+    return std::max<std::int64_t>(left, 1);
+}
+
+DecodedPicture decode(std::span<const std::uint8_t> bytes, QSize size, std::int64_t memory) {
     try {
-        return decodeToSize(bytes, size);
+        return decodeToSize(bytes, size, memory);
     } catch (const std::bad_alloc&) {
         DecodedPicture failed;
         failed.report.outcome = Outcome::OutOfMemory;
@@ -91,6 +114,8 @@ int main() {
     if (!runsAlone()) {
         return kNotAlone;
     }
+    // Read while /proc may still be read.
+    const std::int64_t memory = memoryAvailable();
     enterSandbox();
     // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
     // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
@@ -110,7 +135,10 @@ int main() {
     if (const std::span<const std::uint8_t> bytes = mapSealed(memoryFile); bytes.empty()) {
         decoded.report.outcome = Outcome::Damaged;
     } else {
-        decoded = decode(bytes, QSize(request.width, request.height));
+        // The file is mapped now too.
+        const auto mapped = static_cast<std::int64_t>(bytes.size());
+        decoded = decode(bytes, QSize(request.width, request.height),
+                         memory > 0 ? std::max<std::int64_t>(memory - mapped, 1) : 0);
     }
     // Nothing is left to tidy: the process ends here, without running anyone's destructors.
     std::_Exit(reply(decoded) ? kDecoded : kNoReply);

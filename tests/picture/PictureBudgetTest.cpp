@@ -126,6 +126,22 @@ TEST(Budget, ProgressiveLimitFollowsTheSampling) {
     EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
 }
 
+// A memory limit lower than the budget's refuses what would not fit under it, before decoding.
+TEST(Budget, MemoryLeftByALoweredLimit) {
+    PictureHeader header = png(1'000'000, 8);
+    header.memoryAvailable = 8'000'000;
+    EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
+    header.memoryAvailable = 7'999'999;
+    const LoadReport report = judgeBudget(header);
+    EXPECT_EQ(report.outcome, Outcome::OutOfMemory);
+    EXPECT_EQ(report.amount, 8'000'000);
+    EXPECT_EQ(report.limit, 7'999'999);
+    // A JPEG of one scan decoded at an eighth of its size needs next to nothing.
+    PictureHeader photo = jpeg(100'000'000);
+    photo.memoryAvailable = 1;
+    EXPECT_EQ(judgeBudget(photo).outcome, Outcome::Decoded);
+}
+
 TEST(Budget, ReportsWhatTheUserIsTold) {
     PictureHeader header = png(0, 16, true);
     header.width = 100'000;
