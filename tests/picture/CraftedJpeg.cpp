@@ -118,7 +118,8 @@ Bytes craftJpeg(const JpegRecipe& recipe) {
         header.insert(header.end(),
                       {std::uint8_t(scan.spectralStart), std::uint8_t(scan.spectralEnd), 0});
         appendSegment(out, kStartOfScan, header);
-        out.resize(out.size() + static_cast<std::size_t>((scanBits(recipe, scan) + 7) / 8), 0);
+        const auto dataBytes = static_cast<std::size_t>((scanBits(recipe, scan) + 7) / 8);
+        out.resize(out.size() + recipe.scanDataBytes.value_or(dataBytes), 0);
     }
     if (recipe.endMarker) {
         out.insert(out.end(), {0xFF, 0xD9});

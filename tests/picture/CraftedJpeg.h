@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace orvik::test {
@@ -31,6 +32,8 @@ struct JpegRecipe {
     // Empty: one interleaved scan, or for a progressive frame a DC scan and an AC scan for
     // each component.
     std::vector<JpegScan> scans;
+    // When set, each scan holds this many bytes of image data, too few or too many for it.
+    std::optional<std::size_t> scanDataBytes;
     bool endMarker = true;
 };
 
