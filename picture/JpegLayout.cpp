@@ -12,6 +12,7 @@ constexpr std::uint8_t kStartOfImage = 0xD8;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 constexpr std::uint8_t kStuffedZero = 0x00;
+constexpr std::uint8_t kFirstValidMarker = 0xC0;
 
 bool isStartOfFrame(std::uint8_t marker) {
     // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
@@ -135,7 +136,9 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
         return layout.scans > 0 ? std::optional(layout) : std::nullopt;
     };
     while (const std::optional<std::uint8_t> marker = in.nextMarker()) {
-        if (standsAlone(*marker)) {
+        // Codes below C0 are reserved: inside image data, a decoder that resynchronises at a
+        // restart takes them for damaged data and reads on.
+        if (standsAlone(*marker) || (scanData && *marker < kFirstValidMarker)) {
             continue;
         }
         if (scanData) {
