@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace orvik {
 
@@ -39,9 +40,16 @@ public:
     // bytes a JPEG decoder skips too. Every byte is looked at once.
     std::optional<std::uint8_t> nextMarker() {
         while (pos_ < bytes_.size()) {
-            if (bytes_[pos_++] != kMarkerStart) {
-                continue;
+            // Image data is most of a file: the C library finds the next FF many bytes at once.
+            const void* found =
+                std::memchr(bytes_.data() + pos_, kMarkerStart, bytes_.size() - pos_);
+            if (found == nullptr) {
+                pos_ = bytes_.size();
+                break;
             }
+            pos_ =
+                static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes_.data()) +
+                1;
             while (pos_ < bytes_.size() && bytes_[pos_] == kMarkerStart) {
                 ++pos_;
             }
