@@ -270,10 +270,9 @@ int main(int argc, char** argv) {
     for (const Column* column : {&loaded, &floor, &jpeg, &png, &refused}) {
         column->print();
     }
-    std::printf("  ms: dialog closed to the panel painted or the load refused (djpeg: its whole\n"
-                "  run); click ms: a\n"
-                "  click posted every %d ms until it runs, median and worst; +MiB: the window's\n"
-                "  peak memory during the load over its idle peak.\n",
+    std::printf("  ms: dialog closed to the panel painted or the load refused (djpeg: its\n"
+                "  whole run); click ms: a click posted every %d ms until it runs, median and\n"
+                "  worst; +MiB: the window's peak memory during the load over its idle peak.\n",
                 kClickEveryMs);
     std::printf("  6000 x 4000 JPEG / djpeg, run by run: median %.2f, worst %.2f (target at most "
                 "1.25)\n",
