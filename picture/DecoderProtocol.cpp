@@ -8,14 +8,29 @@
 
 namespace orvik::decoder {
 
-bool sendRequest(int socket, const Request& request, int memoryFile) {
-    iovec part{const_cast<Request*>(&request), sizeof request};
+namespace {
+
+// A message of `size` bytes with room for one file descriptor beside them.
+struct MessageWithDescriptor {
+    MessageWithDescriptor(void* bytes, std::size_t size) : part{bytes, size} {
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    MessageWithDescriptor(const MessageWithDescriptor&) = delete;
+    MessageWithDescriptor& operator=(const MessageWithDescriptor&) = delete;
+
+    iovec part;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+};
+
+} // namespace
+
+bool sendRequest(int socket, const Request& request, int memoryFile) {
+    MessageWithDescriptor out(const_cast<Request*>(&request), sizeof request);
+    msghdr& message = out.message;
     cmsghdr* rights = CMSG_FIRSTHDR(&message);
     rights->cmsg_level = SOL_SOCKET;
     rights->cmsg_type = SCM_RIGHTS;
@@ -29,13 +44,8 @@ bool sendRequest(int socket, const Request& request, int memoryFile) {
 }
 
 bool receiveRequest(int socket, Request& request, int& memoryFile) {
-    iovec part{&request, sizeof request};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    MessageWithDescriptor in(&request, sizeof request);
+    msghdr& message = in.message;
     ssize_t received = 0;
     do {
         received = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);

@@ -20,6 +20,14 @@ QByteArray littleEndian(quint32 value, int bytes) {
     return out;
 }
 
+JpegRecipe sized(int width, int height, std::uint8_t frameMarker = 0xC0) {
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.frameMarker = frameMarker;
+    return recipe;
+}
+
 QByteArray fromBytes(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
@@ -169,29 +177,15 @@ QByteArray webpOfOneColour(int width, int height) {
 }
 
 QByteArray baselineJpeg(int width, int height) {
-    JpegRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
-    return fromBytes(craftJpeg(recipe));
+    return fromBytes(craftJpeg(sized(width, height)));
 }
 
-QByteArray progressiveJpeg(int width, int height, int extraScans) {
-    JpegRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
-    recipe.frameMarker = 0xC2;
-    recipe.scans = scansOf(recipe);
-    for (int i = 0; i < extraScans; ++i) {
-        recipe.scans.push_back({{1}, 1, 63});
-    }
-    return fromBytes(craftJpeg(recipe));
+QByteArray progressiveJpeg(int width, int height) {
+    return fromBytes(craftJpeg(sized(width, height, 0xC2)));
 }
 
 QByteArray jpegOfEmptyScans(int width, int height, int scans) {
-    JpegRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
-    recipe.frameMarker = 0xC2;
+    JpegRecipe recipe = sized(width, height, 0xC2);
     recipe.scans.push_back({{1, 2, 3}, 0, 0});
     for (int i = 1; i < scans; ++i) {
         recipe.scans.push_back({{1}, 1, 63});
@@ -201,18 +195,13 @@ QByteArray jpegOfEmptyScans(int width, int height, int scans) {
 }
 
 QByteArray arithmeticJpegHeader(int width, int height) {
-    JpegRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
-    recipe.frameMarker = 0xC9;
+    JpegRecipe recipe = sized(width, height, 0xC9);
     recipe.scanDataBytes = 0;
     return fromBytes(craftJpeg(recipe));
 }
 
 QByteArray starvedJpeg(int width, int height, qsizetype dataBytes) {
-    JpegRecipe recipe;
-    recipe.width = width;
-    recipe.height = height;
+    JpegRecipe recipe = sized(width, height);
     recipe.scanDataBytes = std::size_t(dataBytes);
     return fromBytes(craftJpeg(recipe));
 }

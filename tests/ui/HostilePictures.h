@@ -26,7 +26,7 @@ QByteArray webpOfOneColour(int width, int height);
 
 // JPEGs from the crafted-header writer (tests/picture/CraftedJpeg.h).
 QByteArray baselineJpeg(int width, int height);
-QByteArray progressiveJpeg(int width, int height, int extraScans = 0);
+QByteArray progressiveJpeg(int width, int height);
 // A progressive JPEG of `scans` scans that hold no image data.
 QByteArray jpegOfEmptyScans(int width, int height, int scans);
 QByteArray arithmeticJpegHeader(int width, int height);

@@ -9,23 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 PATH_TO_ORVIK"
 orvik=$1
-need_tools openbox wmctrl pgrep import convert
+need_tools pgrep import convert
 start_x_server
 
-openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
-wm_pid=$!
-stop_wm() {
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-    cleanup
-}
-trap stop_wm EXIT
-deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS))
-until wmctrl -m >/dev/null 2>&1; do
-    kill -0 "$wm_pid" 2>/dev/null || fail "the window manager openbox did not start"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the window manager openbox did not come up"
-    sleep 0.1
-done
+start_window_manager
 
 picture=$X11_TMP/red.png
 convert -size 60x40 xc:'#ff0000' "$picture"
