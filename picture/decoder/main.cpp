@@ -109,10 +109,12 @@ bool reply(const DecodedPicture& decoded) {
 
 } // namespace
 
+// Every way out ends the process at once, running no one's destructors or exit handlers: there
+// is nothing to tidy, and inside the sandbox a leak checker could not even look.
 int main() {
     loadPictureReaders();
     if (!runsAlone()) {
-        return kNotAlone;
+        std::_Exit(kNotAlone);
     }
     // Read while /proc may still be read.
     const std::int64_t memory = memoryAvailable();
@@ -129,7 +131,7 @@ int main() {
     if (!decoder::receiveRequest(decoder::kSocket, request, memoryFile) || request.width < 1 ||
         request.height < 1 || request.width > decoder::kLargestSide ||
         request.height > decoder::kLargestSide) {
-        return kNoRequest;
+        std::_Exit(kNoRequest);
     }
     DecodedPicture decoded;
     if (const std::span<const std::uint8_t> bytes = mapSealed(memoryFile); bytes.empty()) {
@@ -140,6 +142,5 @@ int main() {
         decoded = decode(bytes, QSize(request.width, request.height),
                          memory > 0 ? std::max<std::int64_t>(memory - mapped, 1) : 0);
     }
-    // Nothing is left to tidy: the process ends here, without running anyone's destructors.
     std::_Exit(reply(decoded) ? kDecoded : kNoReply);
 }
