@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Picture › Load against a full-size decode and djpeg -scale 1/8, and a PNG bomb refused: median
-# time and added memory of each (bench/picture-load/main.cpp).
+# Picture › Load through the window against djpeg -scale 1/8, the window's answer to clicks and
+# its memory while the largest pictures load, and a PNG bomb refused (bench/picture-load/main.cpp).
 # BUILD_DIR picks the build tree (default: build); RUNS the measured runs of each (default 10).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

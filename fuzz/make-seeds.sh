@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
-# the input form of engine_keys, and a handful of display texts for read_display. Run it after
-# the engine tests or the key table change, and commit what it writes.
+# the input form of engine_keys, a handful of display texts for read_display, and small JPEG
+# files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
+# libjpeg-turbo-progs). Run it after the engine tests or the key table change, and commit what it
+# writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keys_dir=fuzz/corpus/engine_keys
 texts_dir=fuzz/corpus/read_display
-rm -rf "$keys_dir" "$texts_dir"
-mkdir -p "$keys_dir" "$texts_dir"
+jpeg_dir=fuzz/corpus/jpeg_layout
+rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir"
+mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir"
 
 # The captions in key table order: a key's input byte is its index.
 mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
@@ -80,4 +83,25 @@ done <<'TEXTS'
 0|-.5E+3x
 TEXTS
 
-echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts"
+# A 40 x 24 picture of stripes, written with each coding, sampling and marker layout.
+picture=$(mktemp)
+trap 'rm -f "$picture"' EXIT
+octal() { printf '\\%03o' "$1"; }
+{
+    printf 'P6\n40 24\n255\n'
+    for ((y = 0; y < 24; y++)); do
+        for ((x = 0; x < 40; x++)); do
+            # shellcheck disable=SC2059
+            printf "$(octal $((x * 6)))$(octal $((y * 10)))$(octal $(((x + y) % 8 * 30)))"
+        done
+    done
+} >"$picture"
+for options in "" "-grayscale" "-sample 1x1" "-sample 2x1" "-progressive" "-arithmetic" \
+    "-arithmetic -progressive" "-restart 1" "-optimize" "-progressive -sample 1x1 -restart 2"; do
+    # shellcheck disable=SC2086
+    cjpeg $options "$picture" | save "$jpeg_dir"
+done
+cjpeg "$picture" | jpegtran -progressive -copy all | save "$jpeg_dir"
+
+echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
+    "$(ls "$jpeg_dir" | wc -l) JPEG files"

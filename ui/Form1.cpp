@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
@@ -78,6 +79,8 @@ Form1::Form1(QWidget* parent)
     setCentralWidget(client);
     buildControls(client);
     Image1->setPendingPicture(builtInPicture);
+    pictureLoader_ = new PictureLoader(this);
+    connect(pictureLoader_, &PictureLoader::finished, this, &Form1::showLoadedPicture);
     buildMenus();
     keepLeftToRight(this);
     // The window takes exactly the size of its client area and menu bar, and cannot be resized
@@ -176,18 +179,36 @@ void Form1::showState() {
 // Ends the program at once: no window is asked, nothing is saved.
 void Form1::mnuExit_Click() { QCoreApplication::exit(0); }
 
-// A cancelled dialog, and a file that cannot be shown, leave the picture as it was.
+// A cancelled dialog, and a file that cannot be shown, leave the picture as it was. The load runs
+// on while the keys work; a second Picture › Load cancels it.
 void Form1::mnuLoad_Click() {
+    pictureLoader_->cancel();
+    unsetCursor();
+    // The decoder starts while the user picks the file.
+    pictureLoader_->prepare();
     const QString fileName = askFileName_ ? askFileName_(this) : askWithCommonDialog();
     if (fileName.isEmpty()) {
+        pictureLoader_->cancel();
         return;
     }
-    PictureLoad loaded = loadPicture(fileName, Image1->devicePixelSize());
+    setCursor(Qt::BusyCursor);
+    pictureLoader_->load(fileName, Image1->devicePixelSize());
+}
+
+void Form1::showLoadedPicture(const PictureLoad& loaded) {
+    unsetCursor();
     if (!loaded.ok()) {
-        warnPictureNotLoaded(this, fileName, loaded.error);
+        warnPictureNotLoaded(this, loaded.fileName, loaded.error);
         return;
     }
-    Image1->setDecodedPicture(std::move(loaded.picture));
+    Image1->setDecodedPicture(loaded.picture);
+}
+
+// A load belongs to the window: it ends with it, even while the About dialog keeps the program.
+void Form1::closeEvent(QCloseEvent* event) {
+    pictureLoader_->cancel();
+    unsetCursor();
+    QMainWindow::closeEvent(event);
 }
 
 QString Form1::askWithCommonDialog() {

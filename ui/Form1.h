@@ -14,8 +14,10 @@ class QLineEdit;
 namespace orvik {
 
 class MemoryIndicator;
+class PictureLoader;
 class PicturePanel;
 class frmAbout;
+struct PictureLoad;
 
 // The calculator's main window: display, memory indicator, keypad, picture panel and menus.
 // It owns the engine state and shows it after every key; the keys' behaviour is the engine's.
@@ -31,6 +33,11 @@ public:
     // one set, Picture › Load asks with the window's open-file dialog.
     using FileNameAsker = std::function<QString(QWidget* parent)>;
     void setFileNameAsker(FileNameAsker asker) { askFileName_ = std::move(asker); }
+    // What Picture › Load reads picture files with.
+    PictureLoader* pictureLoader() const { return pictureLoader_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls(QWidget* client);
@@ -39,6 +46,7 @@ private:
     void showState();
     void mnuExit_Click();
     void mnuLoad_Click();
+    void showLoadedPicture(const PictureLoad& loaded);
     void mnuAbout_Click();
     QString askWithCommonDialog();
 
@@ -47,6 +55,7 @@ private:
     MemoryIndicator* Label1 = nullptr;
     PicturePanel* Image1 = nullptr;
     QFileDialog* CommonDialog1 = nullptr;
+    PictureLoader* pictureLoader_ = nullptr;
     QPointer<frmAbout> about_;
     FileNameAsker askFileName_;
 };

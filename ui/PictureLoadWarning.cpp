@@ -5,20 +5,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace orvik {
 
 void warnPictureNotLoaded(QWidget* parent, const QString& fileName, const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                    QCoreApplication::translate("orvik::PictureLoadWarning",
-                                                "Orvik cannot show the picture “%1”.")
-                        .arg(QDir::toNativeSeparators(fileName)),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("pictureLoadWarning"));
-    box.setInformativeText(reason);
-    keepLeftToRight(&box);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+                                QCoreApplication::translate("orvik::PictureLoadWarning",
+                                                            "Orvik cannot show the picture “%1”.")
+                                    .arg(QDir::toNativeSeparators(fileName)),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("pictureLoadWarning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(reason);
+    // The box sets its text format on its main text only.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(Qt::PlainText);
+    }
+    keepLeftToRight(box);
+    box->open();
 }
 
 } // namespace orvik

@@ -51,8 +51,10 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
 
 } // namespace
 
-bool writePhotoJpeg(const QString& path, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
+namespace {
+
+QImage photo(int width, int height, QImage::Format format) {
+    QImage image(width, height, format);
     Xorshift random;
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -73,8 +75,28 @@ bool writePhotoJpeg(const QString& path, int width, int height) {
             line[x] = pixel;
         }
     }
+    return image;
+}
+
+} // namespace
+
+bool writePhotoJpeg(const QString& path, int width, int height) {
+    const QImage image = photo(width, height, QImage::Format_RGB32);
     QImageWriter writer(path, "jpeg");
     writer.setQuality(kQuality);
+    return writer.write(image);
+}
+
+bool writePhotoPng(const QString& path, int width, int height) {
+    QImage image = photo(width, height, QImage::Format_ARGB32);
+    // Half transparent: the reader decodes 32-bit pixels with alpha.
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = (line[x] & 0x00FFFFFF) | 0xC0000000;
+        }
+    }
+    QImageWriter writer(path, "png");
     return writer.write(image);
 }
 

@@ -8,5 +8,8 @@
 // does (about 2 bits a pixel at quality 90).
 bool writePhotoJpeg(const QString& path, int width, int height);
 
+// A photograph-like PNG with an alpha channel, as large as Orvik opens: 8 bytes a pixel to decode.
+bool writePhotoPng(const QString& path, int width, int height);
+
 // A PNG of a few dozen bytes whose header claims width × height pixels.
 bool writePngBomb(const QString& path, quint32 width, quint32 height);

@@ -29,7 +29,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "the package has no description"
 # The library dependencies come from dpkg-shlibdeps; the fonts are named by hand.
 depends=$(field Depends)
-for package in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
+for package in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libqt6core6 libseccomp2; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
         fail "Depends lacks $package: $depends"
 done
@@ -50,12 +50,15 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||
     fail "the changelog's latest version is $changelog_version, the package's $version"
 check_desktop_integration "$root/usr"
-elves=$(cd "$root" && find . -type f -exec file {} + | grep ELF | cut -d: -f1)
-[ "$elves" = ./usr/bin/orvik ] || fail "the package holds these programs:"$'\n'"$elves"
-if readelf -d "$root/usr/bin/orvik" | grep -qE 'RPATH|RUNPATH'; then
-    fail "the packaged program carries a library search path:" \
-        "$(readelf -d "$root/usr/bin/orvik" | grep -E 'RPATH|RUNPATH')"
-fi
+elves=$(cd "$root" && find . -type f -exec file {} + | grep ELF | cut -d: -f1 | LC_ALL=C sort)
+[ "$elves" = $'./usr/bin/orvik\n./usr/libexec/orvik/orvik-picture-decoder' ] ||
+    fail "the package holds these programs:"$'\n'"$elves"
+for program in usr/bin/orvik usr/libexec/orvik/orvik-picture-decoder; do
+    if readelf -d "$root/$program" | grep -qE 'RPATH|RUNPATH'; then
+        fail "the packaged $program carries a library search path:" \
+            "$(readelf -d "$root/$program" | grep -E 'RPATH|RUNPATH')"
+    fi
+done
 
 entry=$root/usr/share/applications/org.example.Orvik.desktop
 start_app "$root/usr/bin/$(desktop_key "$entry" Exec)"

@@ -16,4 +16,10 @@ output=$(cmake --install "$1" --prefix "$prefix" 2>&1) ||
 
 check_tree "$prefix"
 check_desktop_integration "$prefix"
-echo "PASS: the install holds bin/orvik and its desktop entry, icons and metadata, all valid"
+# The decoder runs where the program looks for it, and without a socket from the window it has no
+# request to read (status 2).
+decoder=$prefix/libexec/orvik/orvik-picture-decoder
+status=0
+"$decoder" 3</dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "the installed decoder ended with status $status, expected 2 (no request)"
+echo "PASS: the install holds bin/orvik, its decoder and its desktop entry, icons and metadata"

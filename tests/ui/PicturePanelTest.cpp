@@ -2,10 +2,13 @@
 // it, the open-file dialog, and files that cannot be shown leaving everything as it was.
 #include "PicturePanel.h"
 #include "Form1.h"
+#include "PictureLoader.h"
+#include "PictureLoads.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -20,10 +23,13 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orvik;
+using namespace orvik::test;
 
 namespace {
 
@@ -58,42 +64,6 @@ void write(const QImage& image, const QString& path, const QByteArray& format,
     QImageWriter writer(path, format);
     writer.setTransformation(turn);
     QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFF;
-    for (char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
-    return bigEndian(data.size()) + type + data + bigEndian(crc32(type + data));
-}
-
-// A PNG of a few dozen bytes whose header claims width × height pixels of 8-bit colour.
-QByteArray pngClaiming(quint32 width, quint32 height) {
-    const QByteArray header =
-        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
-    const QByteArray emptyDeflate("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", emptyDeflate) + pngChunk("IEND", {});
 }
 
 QByteArray truncatedJpeg() {
@@ -165,22 +135,23 @@ private slots:
     void fileChangedAfterDialogKeepsPicture();
     void hugeSparseFileIsRefusedWithoutReadingIt_data();
     void hugeSparseFileIsRefusedWithoutReadingIt();
+    void keysComputeWhileADecodeRuns();
+    void secondLoadCancelsTheFirst();
+    void closingTheWindowEndsTheDecoder();
+    void decoderPastItsDeadlineLeavesPictureAndTells();
 
 private:
+    // Starts Picture › Load of a good file with a decoder that never answers; returns its
+    // process number.
+    qint64 startStalledLoad();
     PicturePanel* panel() const { return window_->findChild<PicturePanel*>("Image1"); }
     QString display() const { return window_->findChild<QLineEdit*>("Text1")->text(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
-    // What a modal message said, if one was shown.
-    struct Warning {
-        bool shown = false;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString text;
-        QString reason;
-    };
     // Picture › Load by its shortcut, with `fileName` as the file the user picks.
     Warning loadByKeys(const QString& fileName);
     // The same, with `asker` standing in for the dialog.
     Warning loadByKeys(Form1::FileNameAsker asker);
+    Warning awaitLoad() { return test::awaitLoad(*window_); }
     void clickKeys(const QStringList& controls);
     // The shown panel's colour near one corner, in device pixels.
     QColor shownNear(const QImage& shown, bool right, bool bottom) const;
@@ -220,24 +191,12 @@ void PicturePanelTest::init() {
 
 void PicturePanelTest::cleanup() { window_.reset(); }
 
-PicturePanelTest::Warning PicturePanelTest::loadByKeys(const QString& fileName) {
+Warning PicturePanelTest::loadByKeys(const QString& fileName) {
     return loadByKeys([fileName](QWidget*) { return fileName; });
 }
 
-PicturePanelTest::Warning PicturePanelTest::loadByKeys(Form1::FileNameAsker asker) {
-    window_->setFileNameAsker(std::move(asker));
-    Warning warning;
-    NextModal modal([&warning](QWidget* widget) {
-        widget->close();
-        warning.shown = true;
-        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-            warning.icon = box->icon();
-            warning.text = box->text();
-            warning.reason = box->informativeText();
-        }
-    });
-    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
-    return warning;
+Warning PicturePanelTest::loadByKeys(Form1::FileNameAsker asker) {
+    return test::loadByKeys(*window_, std::move(asker));
 }
 
 void PicturePanelTest::clickKeys(const QStringList& controls) {
@@ -478,13 +437,12 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt_data() {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("nothing named .jpg") << "sparse.jpg" << QByteArray() << "not a picture";
+    QTest::newRow("nothing named .jpg") << "sparse.jpg" << QByteArray() << "1024 MB";
     QTest::newRow("behind a PNG header claiming 100000 x 100000")
-        << "sparse-bomb.png" << pngClaiming(100000, 100000) << "100000 × 100000";
+        << "sparse-bomb.png" << pngClaiming(100000, 100000) << "1024 MB";
 }
 
-// A gigabyte file is told apart from a picture by its first bytes, without reading or holding
-// the rest of it.
+// A gigabyte file is refused by its size alone, without reading or holding any of it.
 void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     QFETCH(QString, name);
     QFETCH(QByteArray, start);
@@ -506,6 +464,85 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     const qint64 growth = peakResidentKiB() - peakBefore;
     QVERIFY2(growth < 64 * 1024,
              qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(growth)));
+    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    QCOMPARE(display(), QStringLiteral("42"));
+}
+
+// The decoder process is gone, and reaped: no process has its number any more.
+static bool gone(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+qint64 PicturePanelTest::startStalledLoad() {
+    PictureLoader* loader = window_->pictureLoader();
+    loader->setDecoderProgram(
+        QDir(QCoreApplication::applicationDirPath()).filePath("orvik-fake-decoder-stall"));
+    window_->setFileNameAsker([this](QWidget*) { return file("red.png"); });
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    return loader->decoderProcessId();
+}
+
+// The window's thread never waits for the decoder: the keys compute and show at once, under a
+// busy cursor, while the picture stays as it was.
+void PicturePanelTest::keysComputeWhileADecodeRuns() {
+    const qint64 builtIn = panel()->picture().cacheKey();
+    const qint64 pid = startStalledLoad();
+    QVERIFY(pid > 0);
+    QVERIFY(window_->pictureLoader()->isLoading());
+    QCOMPARE(window_->cursor().shape(), Qt::BusyCursor);
+
+    QElapsedTimer clock;
+    clock.start();
+    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    QCOMPARE(display(), QStringLiteral("42"));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(window_->pictureLoader()->isLoading());
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+}
+
+// Picture › Load during a load ends the decoder of the first, even when the second dialog is
+// cancelled.
+void PicturePanelTest::secondLoadCancelsTheFirst() {
+    const qint64 builtIn = panel()->picture().cacheKey();
+    const qint64 pid = startStalledLoad();
+    QVERIFY(pid > 0);
+
+    const Warning warning = loadByKeys(QString());
+
+    QVERIFY(!warning.shown);
+    QVERIFY(!window_->pictureLoader()->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
+    QVERIFY(window_->cursor().shape() != Qt::BusyCursor);
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+}
+
+// The load belongs to the window: closing it, as the last-window rule and File › Exit do, ends
+// the decoder at once.
+void PicturePanelTest::closingTheWindowEndsTheDecoder() {
+    const qint64 closed = startStalledLoad();
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(gone(closed), 2000);
+
+    init();
+    const qint64 destroyed = startStalledLoad();
+    window_.reset();
+    QVERIFY(gone(destroyed));
+}
+
+// A decoder that overruns its deadline is killed; the user is told how long it was given.
+void PicturePanelTest::decoderPastItsDeadlineLeavesPictureAndTells() {
+    const qint64 builtIn = panel()->picture().cacheKey();
+    DecoderLimits limits = window_->pictureLoader()->limits();
+    limits.deadline = std::chrono::milliseconds(1000);
+    window_->pictureLoader()->setLimits(limits);
+    const qint64 pid = startStalledLoad();
+
+    const Warning warning = awaitLoad();
+
+    QVERIFY2(warning.shown, qPrintable(warning.reason));
+    QVERIFY2(warning.reason.contains("longer than 1 seconds"), qPrintable(warning.reason));
+    QCOMPARE(panel()->picture().cacheKey(), builtIn);
+    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
     clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
     QCOMPARE(display(), QStringLiteral("42"));
 }

@@ -8,25 +8,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [ $# -eq 1 ] || fail "usage: $0 PATH_TO_ORVIK"
-need_tools openbox wmctrl
 start_x_server
 
 # A close box is the window manager's: it asks the program to close the window
 # (WM_DELETE_WINDOW), which only a running window manager does on `wmctrl -c`.
-openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
-wm_pid=$!
-stop_wm() {
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-    cleanup
-}
-trap stop_wm EXIT
-deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS))
-until wmctrl -m >/dev/null 2>&1; do
-    kill -0 "$wm_pid" 2>/dev/null || fail "the window manager openbox did not start"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the window manager openbox did not come up"
-    sleep 0.1
-done
+start_window_manager
 
 map_state() {
     xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'

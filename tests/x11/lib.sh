@@ -14,6 +14,7 @@ WINDOW=""     # the window found by the last wait_for_window
 APP_LOG=""
 X11_TMP=""
 X11_SERVER_PID=""
+WM_PID="" # the window manager, set by start_window_manager
 
 # The command prefix that runs a Qt program on the X server: the user's own Qt settings (another
 # platform, a scale factor, a style) must not change what is tested or measured.
@@ -107,6 +108,21 @@ start_x_server() {
     done
     DISPLAY=":$(cat "$number")"
     export DISPLAY XAUTHORITY="$auth"
+}
+
+# start_window_manager: starts openbox on the X server, for tests that need one (a close box is
+# the window manager's: only a running one takes `wmctrl -c`), and stops it when the script exits.
+start_window_manager() {
+    need_tools openbox wmctrl
+    openbox --sm-disable >"$X11_TMP/openbox.log" 2>&1 &
+    WM_PID=$!
+    trap 'kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; cleanup' EXIT
+    local deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS))
+    until wmctrl -m >/dev/null 2>&1; do
+        kill -0 "$WM_PID" 2>/dev/null || fail "the window manager openbox did not start"
+        [ "$(now_ms)" -lt "$deadline" ] || fail "the window manager openbox did not come up"
+        sleep 0.1
+    done
 }
 
 # start_app BINARY [ARGS...]: starts the program in the background.

@@ -1,0 +1,212 @@
+#include "DecodeToSize.h"
+
+#include "BmpPixelData.h"
+#include "DecodeWarnings.h"
+#include "GifFirstFrame.h"
+#include "IcoDirectory.h"
+#include "JpegLayout.h"
+#include "PictureBudget.h"
+#include "WatchedBytes.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace orvik {
+
+namespace {
+
+DecodedPicture withOutcome(LoadReport report, Outcome outcome) {
+    report.outcome = outcome;
+    return {report, {}};
+}
+
+int bytesPerPixel(QImage::Format format) {
+    return std::max(1, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()) / 8);
+}
+
+// The format Qt's smooth scaling converts a picture to before it scales it, or the picture's
+// own when it scales it as it is.
+QImage::Format scalingFormat(QImage::Format decoded) {
+    switch (decoded) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return decoded;
+    case QImage::Format_RGBA64:
+    case QImage::Format_Grayscale16:
+        return QImage::Format_RGBA64_Premultiplied;
+    case QImage::Format_RGBX16FPx4:
+        return QImage::Format_RGBX32FPx4;
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBA32FPx4:
+        return QImage::Format_RGBA32FPx4_Premultiplied;
+    default:
+        return QImage::toPixelFormat(decoded).alphaUsage() == QPixelFormat::UsesAlpha
+                   ? QImage::Format_ARGB32_Premultiplied
+                   : QImage::Format_RGB32;
+    }
+}
+
+bool isDeepColour(QImage::Format format) {
+    return QImage::toPixelFormat(format).bitsPerPixel() > 32 ||
+           format == QImage::Format_Grayscale16;
+}
+
+// What a reader keeps besides the image it returns, per pixel, as measured at 16 and 32 million
+// pixels: PNG's reader a converted copy of 16-bit colour, TIFF's its strip buffers.
+int readerCopyBytesPerPixel(PictureFormat format, QImage::Format decoded) {
+    if (format == PictureFormat::Png && isDeepColour(decoded)) {
+        return 8;
+    }
+    return format == PictureFormat::Tiff ? 1 : 0;
+}
+
+// The decoded picture, the reader's copy of it and the copy scaling makes of it.
+int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
+    const QImage::Format scaled = scalingFormat(decoded);
+    return bytesPerPixel(decoded) + readerCopyBytesPerPixel(format, decoded) +
+           (scaled == decoded ? 0 : bytesPerPixel(scaled));
+}
+
+// What the format's own structure says before Qt's reader is asked, where the reader would not
+// tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image.
+struct Structure {
+    bool whole = true;
+    std::optional<JpegLayout> jpeg;
+    std::optional<IcoImage> icon;
+};
+
+Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
+    Structure structure;
+    switch (format) {
+    case PictureFormat::Jpeg:
+        structure.jpeg = readJpegLayout(bytes);
+        structure.whole = structure.jpeg && structure.jpeg->ended;
+        break;
+    case PictureFormat::Gif:
+        structure.whole = gifFirstFrameIsWhole(bytes);
+        break;
+    case PictureFormat::Bmp:
+        structure.whole = bmpPixelDataIsWhole(bytes);
+        break;
+    case PictureFormat::Ico:
+        structure.icon = largestIcoImage(bytes);
+        structure.whole = structure.icon.has_value();
+        break;
+    case PictureFormat::Png:
+    case PictureFormat::WebP:
+    case PictureFormat::Tiff:
+        break;
+    }
+    return structure;
+}
+
+PictureHeader headerOf(PictureFormat format, const Structure& structure,
+                       const QImageReader& reader) {
+    PictureHeader header;
+    header.format = format;
+    header.width = reader.size().width();
+    header.height = reader.size().height();
+    QImage::Format pixels = reader.imageFormat();
+    if (structure.icon) {
+        header.width = structure.icon->width;
+        header.height = structure.icon->height;
+        if (structure.icon->png && structure.icon->bitsPerChannel > 8) {
+            pixels = QImage::Format_RGBA64;
+        }
+    }
+    // The GIF and WebP readers do not say before they read; both return 32-bit pixels.
+    if (pixels == QImage::Format_Invalid) {
+        pixels = QImage::Format_ARGB32;
+    }
+    header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
+    header.deepColour = isDeepColour(pixels);
+    header.jpeg = structure.jpeg;
+    return header;
+}
+
+QImage readScaled(QImageReader& reader, QSize size) {
+    // The scaled size applies to the picture as stored, before its orientation turns it.
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+        size.transpose();
+    }
+    reader.setScaledSize(size);
+    return reader.read();
+}
+
+QImage finished(QImage picture, QSize size) {
+    if (picture.size() != size) {
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+}
+
+} // namespace
+
+void loadPictureReaders() {
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    for (const PictureFormatInfo& info : pictureFormats()) {
+        QImageReader reader(&nothing, info.readerKey);
+        reader.setAutoDetectImageFormat(false);
+        reader.canRead();
+    }
+}
+
+DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
+                            std::int64_t memoryAvailable) {
+    LoadReport report;
+    const ContentKind content = contentKind(bytes);
+    if (!content.format) {
+        report.refused = content.refused;
+        return withOutcome(report, content.refused == RefusedKind::Unknown ? Outcome::NotAPicture
+                                                                           : Outcome::Refused);
+    }
+    report.hasFormat = true;
+    report.format = *content.format;
+
+    const Structure structure = readStructure(report.format, bytes);
+    if (!structure.whole) {
+        return withOutcome(report, Outcome::Damaged);
+    }
+    WatchedBytes device(bytes);
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(&device, formatInfo(report.format).readerKey);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    if (structure.icon && !reader.jumpToImage(structure.icon->index)) {
+        return withOutcome(report, Outcome::Damaged);
+    }
+    if (!reader.size().isValid()) {
+        return withOutcome(report, Outcome::Damaged);
+    }
+    PictureHeader header = headerOf(report.format, structure, reader);
+    header.memoryAvailable = memoryAvailable;
+    if (LoadReport verdict = judgeBudget(header); verdict.outcome != Outcome::Decoded) {
+        return {verdict, {}};
+    }
+    report.width = static_cast<std::int32_t>(header.width);
+    report.height = static_cast<std::int32_t>(header.height);
+
+    const DecodeWarnings warnings;
+    QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
+    QImage picture = readScaled(reader, size);
+    if (warnings.sawMemoryShortage()) {
+        report.limit = budget::kDecodeBytes;
+        return withOutcome(report, Outcome::OutOfMemory);
+    }
+    // Other readers than JPEG's read to the end of a whole file too.
+    const bool jpegRanOut = report.format == PictureFormat::Jpeg && device.readPastEnd();
+    if (picture.isNull() || warnings.sawDamage() || jpegRanOut) {
+        return withOutcome(report, Outcome::Damaged);
+    }
+    report.outcome = Outcome::Decoded;
+    return {report, finished(std::move(picture), size)};
+}
+
+} // namespace orvik

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace orvik {
+
+// While it lives, the messages Qt's image readers give are taken as what they say about the
+// file, and not printed: JPEG's decoder reports damaged data only so, and allocation failures
+// show only so in any format.
+class DecodeWarnings {
+public:
+    DecodeWarnings();
+    ~DecodeWarnings();
+    DecodeWarnings(const DecodeWarnings&) = delete;
+    DecodeWarnings& operator=(const DecodeWarnings&) = delete;
+
+    bool sawDamage() const;
+    bool sawMemoryShortage() const;
+};
+
+} // namespace orvik

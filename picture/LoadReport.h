@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PictureFormats.h"
+
+#include <cstdint>
+
+namespace orvik {
+
+// How a picture load ended. The decoder finds the first group; the window the second.
+enum class Outcome : std::uint8_t {
+    Decoded,
+    NotAPicture,     // of no format Orvik reads
+    Refused,         // a kind of file refused for what it can do: see `refused`
+    UnsupportedJpeg, // a JPEG of a kind the JPEG library does not decode (12-bit, lossless)
+    Damaged,         // damaged or incomplete
+    TooManyPixels,   // amount: the picture's pixels; limit: the pixels allowed
+    TooManyScans,    // amount: the scans; limit: the scans allowed at its size
+    TooMuchData,     // amount: the bytes of image data; limit: the bytes allowed
+    OutOfMemory,     // ran out of the decoder's memory; limit: that memory in bytes
+    // Found by the window.
+    NoSuchFile,
+    Folder,
+    NotOrdinaryFile, // a device, a pipe or a socket
+    NotAllowed,
+    Unreadable, // amount: the error number
+    Empty,
+    FileTooLarge, // amount: the file's bytes; limit: the bytes allowed
+    TookTooLong,  // limit: the deadline in milliseconds
+    DecoderFailed,
+    DecoderMissing,
+};
+
+// What a picture was found to be, for the words that tell the user why it is not shown.
+enum class PictureKind : std::uint8_t {
+    Plain,
+    ProgressiveJpeg,
+    ArithmeticJpeg,
+    DeepColour, // more than 8 bits for each colour channel
+};
+
+struct LoadReport {
+    Outcome outcome = Outcome::DecoderFailed;
+    bool hasFormat = false;
+    PictureFormat format = PictureFormat::Jpeg;
+    RefusedKind refused = RefusedKind::Unknown;
+    PictureKind kind = PictureKind::Plain;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int64_t amount = 0;
+    std::int64_t limit = 0;
+};
+
+} // namespace orvik

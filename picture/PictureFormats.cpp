@@ -1,0 +1,117 @@
+#include "PictureFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace orvik {
+
+namespace {
+
+// JPEG, PNG, GIF's first frame, BMP, WebP, TIFF's first page and ICO's largest image: what a
+// phone, a camera, a browser or a screenshot tool saves.
+constexpr std::array kFormats{
+    PictureFormatInfo{PictureFormat::Jpeg, "JPEG", "jpeg", {}},
+    PictureFormatInfo{PictureFormat::Png, "PNG", "png", {}},
+    PictureFormatInfo{PictureFormat::Gif, "GIF", "gif", "its first frame"},
+    PictureFormatInfo{PictureFormat::Bmp, "BMP", "bmp", {}},
+    PictureFormatInfo{PictureFormat::WebP, "WebP", "webp", "its first frame"},
+    PictureFormatInfo{PictureFormat::Tiff, "TIFF", "tiff", "its first page"},
+    PictureFormatInfo{PictureFormat::Ico, "ICO", "ico", "its largest image"},
+};
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool startsWith(Bytes bytes, std::string_view signature) {
+    return bytes.size() >= signature.size() &&
+           std::equal(signature.begin(), signature.end(), bytes.begin(),
+                      [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+}
+
+std::uint32_t littleEndian32(Bytes bytes, std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+// "BM" alone starts many files; the size of the header that follows tells a bitmap apart.
+bool isBmp(Bytes bytes) {
+    constexpr std::size_t kInfoHeaderAt = 14;
+    if (!startsWith(bytes, "BM") || bytes.size() < kInfoHeaderAt + 4) {
+        return false;
+    }
+    constexpr std::array<std::uint32_t, 6> kInfoHeaderSizes{12, 40, 52, 56, 108, 124};
+    return std::ranges::find(kInfoHeaderSizes, littleEndian32(bytes, kInfoHeaderAt)) !=
+           kInfoHeaderSizes.end();
+}
+
+bool isWebP(Bytes bytes) {
+    return startsWith(bytes, "RIFF") && bytes.size() >= 12 && startsWith(bytes.subspan(8), "WEBP");
+}
+
+// An icon directory: reserved 0, type 1 (2 would be a cursor), at least one image.
+bool isIco(Bytes bytes) {
+    return startsWith(bytes, std::string_view("\0\0\1\0", 4)) && bytes.size() >= 6 &&
+           (bytes[4] != 0 || bytes[5] != 0);
+}
+
+// Text that opens an SVG element near its start, after any byte-order mark, XML declaration,
+// comments or doctype.
+bool isSvg(Bytes bytes) {
+    constexpr std::size_t kLookAhead = 4096;
+    const Bytes start = bytes.first(std::min(bytes.size(), kLookAhead));
+    std::size_t at = startsWith(start, "\xEF\xBB\xBF") ? 3 : 0;
+    while (at < start.size() && std::isspace(start[at])) {
+        ++at;
+    }
+    if (at == start.size() || start[at] != '<') {
+        return false;
+    }
+    constexpr std::string_view kElement = "<svg";
+    return std::search(start.begin() + at, start.end(), kElement.begin(), kElement.end(),
+                       [](std::uint8_t b, char c) { return std::tolower(b) == c; }) != start.end();
+}
+
+} // namespace
+
+std::span<const PictureFormatInfo> pictureFormats() { return kFormats; }
+
+const PictureFormatInfo& formatInfo(PictureFormat format) {
+    return kFormats[static_cast<std::size_t>(format)];
+}
+
+ContentKind contentKind(Bytes bytes) {
+    if (startsWith(bytes, "\xFF\xD8\xFF")) {
+        return {PictureFormat::Jpeg};
+    }
+    if (startsWith(bytes, "\x89PNG\r\n\x1A\n")) {
+        return {PictureFormat::Png};
+    }
+    if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a")) {
+        return {PictureFormat::Gif};
+    }
+    if (isBmp(bytes)) {
+        return {PictureFormat::Bmp};
+    }
+    if (isWebP(bytes)) {
+        return {PictureFormat::WebP};
+    }
+    if (startsWith(bytes, std::string_view("II*\0", 4)) ||
+        startsWith(bytes, std::string_view("MM\0*", 4))) {
+        return {PictureFormat::Tiff};
+    }
+    if (isIco(bytes)) {
+        return {PictureFormat::Ico};
+    }
+    if (startsWith(bytes, "\x8AMNG\r\n\x1A\n") || startsWith(bytes, "\x8BJNG\r\n\x1A\n")) {
+        return {std::nullopt, RefusedKind::Animation};
+    }
+    if (isSvg(bytes)) {
+        return {std::nullopt, RefusedKind::Drawing};
+    }
+    if (startsWith(bytes, "\x1F\x8B")) {
+        return {std::nullopt, RefusedKind::Compressed};
+    }
+    return {};
+}
+
+} // namespace orvik

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DecoderLimits.h"
+#include "LoadReport.h"
+#include "UniqueFd.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QProcess;
+class QSocketNotifier;
+
+namespace orvik {
+
+struct PictureFileSnapshot;
+
+// A picture decoded for the box it is shown in, or why it could not be.
+struct PictureLoad {
+    QString fileName;
+    QImage picture; // exactly the size asked for; null when loading failed
+    LoadReport report;
+    QString error; // in plain words for the user; empty when loading succeeded
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Loads picture files for the window without ever making it wait: the file is checked and
+// copied on a worker thread, then decoded in a decoder process of its own, under hard limits
+// and a deadline, which is killed when it overruns them, when the load is cancelled and when
+// the loader goes. The window's thread only sends the request and takes the pixels back.
+class PictureLoader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PictureLoader(QObject* parent);
+    ~PictureLoader() override;
+
+    void setDecoderProgram(const QString& program) { program_ = program; }
+    void setLimits(const DecoderLimits& limits) { limits_ = limits; }
+    const DecoderLimits& limits() const { return limits_; }
+
+    // Starts a decoder ahead of the next load, so that it is ready once the user has picked
+    // the file. The next load uses it.
+    void prepare();
+    // Loads `fileName` decoded to `size` device pixels and then tells how it went by
+    // `finished`; a load that still runs is cancelled first.
+    void load(const QString& fileName, QSize size);
+    // Ends the running load, and its decoder, without a word.
+    void cancel();
+    bool isLoading() const { return loading_; }
+    // The decoder process, 0 when none runs.
+    qint64 decoderProcessId() const;
+
+signals:
+    void finished(const orvik::PictureLoad& result);
+
+private:
+    struct Decoder;
+    using Snapshot = std::shared_ptr<PictureFileSnapshot>;
+
+    void startDecoder();
+    void endDecoder();
+    void snapshotTaken();
+    void send(UniqueFd memoryFile);
+    void readReply();
+    void decoderEnded();
+    void finish(const LoadReport& report, QImage picture = {});
+
+    QString program_;
+    DecoderLimits limits_;
+    std::unique_ptr<Decoder> decoder_;
+    QString fileName_;
+    QSize size_;
+    bool loading_ = false;
+    QFutureWatcher<Snapshot> snapshot_;
+    QTimer deadline_;
+};
+
+} // namespace orvik

@@ -1,0 +1,157 @@
+// Every limit of the budget at its edge and one past it, with the reason and the limit that the
+// user is told.
+#include "PictureBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace orvik;
+
+namespace {
+
+struct Case {
+    std::string name;
+    PictureHeader header;
+    Outcome outcome;
+    std::int64_t limit = 0;
+};
+
+JpegLayout jpegLayout(double samplesPerPixel = 1.5) {
+    JpegLayout layout;
+    layout.precision = 8;
+    layout.components = 3;
+    layout.scans = 1;
+    layout.samplesPerPixel = samplesPerPixel;
+    layout.ended = true;
+    return layout;
+}
+
+// A header of `pixels` pixels in one row: only their number counts.
+PictureHeader jpeg(std::int64_t pixels, JpegLayout layout = jpegLayout()) {
+    PictureHeader header;
+    header.format = PictureFormat::Jpeg;
+    header.width = pixels;
+    header.height = 1;
+    header.jpeg = layout;
+    return header;
+}
+
+PictureHeader arithmetic(std::int64_t pixels, std::int64_t scanBytes = 0) {
+    JpegLayout layout = jpegLayout();
+    layout.arithmetic = true;
+    layout.scanBytes = scanBytes;
+    return jpeg(pixels, layout);
+}
+
+PictureHeader progressive(std::int64_t pixels, int scans, std::int64_t scanBytes = 0) {
+    JpegLayout layout = jpegLayout();
+    layout.progressive = true;
+    layout.scans = scans;
+    layout.scanBytes = scanBytes;
+    return jpeg(pixels, layout);
+}
+
+PictureHeader unsupported(int precision, bool lossless, bool differential) {
+    JpegLayout layout = jpegLayout();
+    layout.precision = precision;
+    layout.lossless = lossless;
+    layout.differential = differential;
+    return jpeg(1000, layout);
+}
+
+PictureHeader png(std::int64_t pixels, int peakBytesPerPixel, bool deep = false) {
+    PictureHeader header;
+    header.format = PictureFormat::Png;
+    header.width = pixels;
+    header.height = 1;
+    header.peakBytesPerPixel = peakBytesPerPixel;
+    header.deepColour = deep;
+    return header;
+}
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+// 128 MB of coefficients at two bytes for each of 1.5 samples a pixel.
+constexpr std::int64_t kProgressive420Pixels = 42'666'666;
+
+class BudgetLimit : public testing::TestWithParam<Case> {};
+
+TEST_P(BudgetLimit, HoldsAtItsEdge) {
+    const Case& c = GetParam();
+    const LoadReport report = judgeBudget(c.header);
+    EXPECT_EQ(report.outcome, c.outcome);
+    if (c.outcome != Outcome::Decoded) {
+        EXPECT_EQ(report.limit, c.limit);
+        EXPECT_TRUE(report.hasFormat);
+        EXPECT_EQ(report.format, c.header.format);
+    }
+}
+
+using O = Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BudgetLimit,
+    testing::Values(
+        Case{"sequential_jpeg_pixels", jpeg(160'000'000), O::Decoded},
+        Case{"sequential_jpeg_pixels_past", jpeg(160'000'001), O::TooManyPixels, 160'000'000},
+        Case{"arithmetic_pixels", arithmetic(40'000'000), O::Decoded},
+        Case{"arithmetic_pixels_past", arithmetic(40'000'001), O::TooManyPixels, 40'000'000},
+        Case{"arithmetic_data", arithmetic(1000, 8 * kMiB), O::Decoded},
+        Case{"arithmetic_data_past", arithmetic(1000, 8 * kMiB + 1), O::TooMuchData, 8 * kMiB},
+        Case{"progressive_pixels", progressive(kProgressive420Pixels, 10), O::Decoded},
+        Case{"progressive_pixels_past", progressive(kProgressive420Pixels + 1, 10),
+             O::TooManyPixels, kProgressive420Pixels},
+        Case{"scans", progressive(1000, 500), O::Decoded},
+        Case{"scans_past", progressive(1000, 501), O::TooManyScans, 500},
+        Case{"scans_of_a_large_picture", progressive(10'000'000, 250), O::Decoded},
+        Case{"scans_of_a_large_picture_past", progressive(10'000'000, 251), O::TooManyScans, 250},
+        Case{"progressive_data", progressive(1000, 10, 32 * kMiB), O::Decoded},
+        Case{"progressive_data_past", progressive(1000, 10, 32 * kMiB + 1), O::TooMuchData,
+             32 * kMiB},
+        Case{"twelve_bit_jpeg", unsupported(12, false, false), O::UnsupportedJpeg},
+        Case{"lossless_jpeg", unsupported(8, true, false), O::UnsupportedJpeg},
+        Case{"hierarchical_jpeg", unsupported(8, false, true), O::UnsupportedJpeg},
+        Case{"full_decode_pixels", png(40'000'000, 4), O::Decoded},
+        Case{"full_decode_pixels_past", png(40'000'001, 4), O::TooManyPixels, 40'000'000},
+        Case{"full_decode_memory", png(256 * kMiB / 16, 16, true), O::Decoded},
+        Case{"full_decode_memory_past", png(256 * kMiB / 16 + 1, 16, true), O::TooManyPixels,
+             256 * kMiB / 16}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// More samples a pixel leave room for fewer pixels in the same coefficients.
+TEST(Budget, ProgressiveLimitFollowsTheSampling) {
+    PictureHeader header = progressive(21'333'334, 10);
+    header.jpeg->samplesPerPixel = 3; // 4:4:4
+    EXPECT_EQ(judgeBudget(header).outcome, Outcome::TooManyPixels);
+    header.width = 21'333'333;
+    EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
+}
+
+// A memory limit lower than the budget's refuses what would not fit under it, before decoding.
+TEST(Budget, MemoryLeftByALoweredLimit) {
+    PictureHeader header = png(1'000'000, 8);
+    header.memoryAvailable = 8'000'000;
+    EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
+    header.memoryAvailable = 7'999'999;
+    const LoadReport report = judgeBudget(header);
+    EXPECT_EQ(report.outcome, Outcome::OutOfMemory);
+    EXPECT_EQ(report.amount, 8'000'000);
+    EXPECT_EQ(report.limit, 7'999'999);
+    // A JPEG of one scan decoded at an eighth of its size needs next to nothing.
+    PictureHeader photo = jpeg(100'000'000);
+    photo.memoryAvailable = 1;
+    EXPECT_EQ(judgeBudget(photo).outcome, Outcome::Decoded);
+}
+
+TEST(Budget, ReportsWhatTheUserIsTold) {
+    PictureHeader header = png(0, 16, true);
+    header.width = 100'000;
+    header.height = 100'000;
+    const LoadReport report = judgeBudget(header);
+    EXPECT_EQ(report.outcome, Outcome::TooManyPixels);
+    EXPECT_EQ(report.kind, PictureKind::DeepColour);
+    EXPECT_EQ(report.width, 100'000);
+    EXPECT_EQ(report.height, 100'000);
+    EXPECT_EQ(report.amount, std::int64_t(100'000) * 100'000);
+}
+
+} // namespace

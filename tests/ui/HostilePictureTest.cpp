@@ -1,0 +1,231 @@
+// Picture › Load of hostile and unusual files through the window, as a new user would try them:
+// each row is shown or refused as stated, within the decoder's deadline and some slack, with
+// the picture kept when refused, the window's memory flat and the keys still computing.
+#include "Form1.h"
+#include "HostilePictures.h"
+#include "PictureLoader.h"
+#include "PictureLoads.h"
+#include "PicturePanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvik;
+using namespace orvik::test;
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+// What the window's memory may grow by while it loads a picture.
+constexpr qint64 kWindowGrowth = 16 * kMiB;
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// The largest resident size of this process while it lives, sampled every few milliseconds.
+class MemoryWatch {
+public:
+    MemoryWatch() : peak_(residentBytes()) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_,
+                         [this] { peak_ = std::max(peak_, residentBytes()); });
+        timer_.start(2);
+    }
+    qint64 peak() const { return std::max(peak_, residentBytes()); }
+
+private:
+    QTimer timer_;
+    qint64 peak_;
+};
+
+const char* const kRichName = "<b>BOLD <font color=red size=7>RED.jpg";
+const char* const kImageName = "<img src=red.png>.jpg";
+
+} // namespace
+
+class HostilePictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hostileFile_data();
+    void hostileFile();
+
+private:
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    void clickKeys(const QStringList& controls);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Form1> window_;
+};
+
+void HostilePictureTest::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(dir_.isValid());
+    QVERIFY(::mkfifo(QFile::encodeName(file("pipe")).constData(), 0600) == 0);
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(file("red.png")));
+
+    const QByteArray png32 = blackPng(6928, 4618);
+    const QString claim32 = QString::fromLatin1(pngClaiming(6928, 4618).toBase64());
+    const QStringList sixteen(16, QStringLiteral("data:image/png;base64,") + claim32);
+    QImage noise(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        }
+    }
+    QVERIFY(noise.save(file("whole.bmp")));
+    QFile bmp(file("whole.bmp"));
+    QVERIFY(bmp.open(QIODevice::ReadOnly));
+    const QByteArray wholeBmp = bmp.readAll();
+    const QByteArray wholeGif = gifOfOneColour(200, 150);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"endless.mng", endlessMng()},
+        {"pipe-image.svg", svgDrawing({QUrl::fromLocalFile(file("pipe")).toString()})},
+        {"sixteen-32mp.svg", svgDrawing(sixteen, 2 * kMiB)},
+        {"drawing.svgz", gzip(svgDrawing(sixteen, 1536 * 1024))},
+        {"40000-scans.jpg", jpegOfEmptyScans(4000, 3000, 40'000)},
+        {"arithmetic-160mp.jpg", arithmeticJpegHeader(16000, 10000)},
+        {"sparse-tail.gif", wholeGif},
+        {"largest-baseline.jpg", baselineJpeg(16000, 10000)},
+        {"largest-progressive.jpg", progressiveJpeg(8000, 5333)},
+        {"32mp.png", png32},
+        {"32mp-grey16.png", pngClaiming(6928, 4618, 16, 0)},
+        {"256-holding-32mp.ico", iconHolding(png32)},
+        {"32mp.webp", webpOfOneColour(6928, 4618)},
+        {"whole.gif", wholeGif},
+        {"half.gif", wholeGif.left(wholeGif.size() / 2)},
+        {"half.bmp", wholeBmp.left(wholeBmp.size() / 2)},
+        {"43-bytes-5000.gif", gifWithoutFrame(5000, 5000)},
+        {"12000-with-100kb.jpg", starvedJpeg(12000, 12000, 100 * 1024)},
+        {kRichName, QByteArray(2048, '\x5a')},
+        {kImageName, QByteArray(2048, '\x5a')},
+    };
+    for (const auto& [name, bytes] : files) {
+        writeBytes(file(QString::fromUtf8(name)), bytes);
+    }
+    QFile tail(file("sparse-tail.gif"));
+    QVERIFY(tail.resize(qint64(20) << 30));
+}
+
+void HostilePictureTest::init() {
+    window_ = std::make_unique<Form1>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void HostilePictureTest::cleanup() { window_.reset(); }
+
+void HostilePictureTest::clickKeys(const QStringList& controls) {
+    for (const QString& name : controls) {
+        auto* key = window_->findChild<QPushButton*>(name);
+        QVERIFY2(key != nullptr, qPrintable(name));
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+}
+
+void HostilePictureTest::hostileFile_data() {
+    QTest::addColumn<QString>("name");
+    // Empty when the picture is shown; else words the warning's reason must hold.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("withinMs");
+
+    const int deadline = int(defaultDecoderLimits().deadline.count()) + kSlackMs;
+    const struct {
+        const char* row;
+        const char* name;
+        const char* reason;
+        int withinMs;
+    } rows[] = {
+        {"MNG, an endless empty loop", "endless.mng", "animation", deadline},
+        {"SVG whose image is a named pipe", "pipe-image.svg", "SVG drawing", deadline},
+        {"SVG embedding sixteen 32 MP PNGs", "sixteen-32mp.svg", "SVG drawing", deadline},
+        {"svgz", "drawing.svgz", "compressed", deadline},
+        {"progressive JPEG of 40 000 empty scans", "40000-scans.jpg", "40000 passes", deadline},
+        {"arithmetic-coded JPEG, 160 MP", "arithmetic-160mp.jpg", "arithmetic coding", deadline},
+        {"GIF followed by a 20 GB sparse tail", "sparse-tail.gif", "20480 MB", 1000},
+        {"largest allowed baseline JPEG", "largest-baseline.jpg", "", deadline},
+        {"largest allowed progressive JPEG", "largest-progressive.jpg", "", deadline},
+        {"32 MP PNG", "32mp.png", "", deadline},
+        {"32 MP 16-bit grey PNG", "32mp-grey16.png", "more than 8 bits", deadline},
+        {"ICO saying 256 x 256 holding a 32 MP PNG", "256-holding-32mp.ico", "", deadline},
+        {"WebP 32 MP", "32mp.webp", "", deadline},
+        {"GIF cut in half", "half.gif", "damaged or incomplete", deadline},
+        {"the same GIF whole", "whole.gif", "", deadline},
+        {"BMP cut in half", "half.bmp", "damaged or incomplete", deadline},
+        {"the same BMP whole", "whole.bmp", "", deadline},
+        {"43-byte GIF claiming 5000 x 5000", "43-bytes-5000.gif", "damaged or incomplete",
+         deadline},
+        {"JPEG claiming 12000 x 12000 with 100 KB of data", "12000-with-100kb.jpg",
+         "damaged or incomplete", deadline},
+        {"name of HTML tags", kRichName, "not a picture", deadline},
+        {"name with an image tag", kImageName, "not a picture", deadline},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.row) << QString::fromUtf8(row.name) << QString::fromUtf8(row.reason)
+                               << row.withinMs;
+    }
+}
+
+void HostilePictureTest::hostileFile() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFETCH(int, withinMs);
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    const qint64 builtIn = panel->picture().cacheKey();
+    const qint64 idle = residentBytes();
+    const MemoryWatch memory;
+    QElapsedTimer clock;
+    clock.start();
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    QVERIFY2(clock.elapsed() <= withinMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(
+        memory.peak() - idle < kWindowGrowth,
+        qPrintable(QStringLiteral("the window grew by %1 KiB").arg((memory.peak() - idle) / 1024)));
+    if (reason.isEmpty()) {
+        QVERIFY2(!warning.shown, qPrintable(warning.reason));
+        QVERIFY(panel->picture().cacheKey() != builtIn);
+        QCOMPARE(panel->picture().size(), panel->devicePixelSize());
+    } else {
+        QVERIFY2(warning.shown, qPrintable(warning.reason));
+        QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
+        QCOMPARE(panel->picture().cacheKey(), builtIn);
+        // The name as it is, never as markup.
+        QCOMPARE(warning.textFormat, Qt::PlainText);
+        QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file(name))),
+                 qPrintable(warning.text));
+    }
+    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("42"));
+}
+
+QTEST_MAIN(HostilePictureTest)
+#include "HostilePictureTest.moc"

@@ -1,0 +1,209 @@
+#include "HostilePictures.h"
+
+#include "CraftedJpeg.h"
+#include "PictureLoads.h"
+
+#include <QStringList>
+#include <QtEndian>
+
+#include <vector>
+
+namespace orvik::test {
+
+namespace {
+
+QByteArray littleEndian(quint32 value, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i) {
+        out.append(char(value >> (8 * i)));
+    }
+    return out;
+}
+
+JpegRecipe sized(int width, int height, std::uint8_t frameMarker = 0xC0) {
+    JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.frameMarker = frameMarker;
+    return recipe;
+}
+
+QByteArray fromBytes(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Codes written from the lowest bit up, as GIF's LZW and WebP's lossless coding read them.
+class BitWriter {
+public:
+    void put(quint32 value, int bits) {
+        for (int i = 0; i < bits; ++i) {
+            if (used_ == 0) {
+                bytes_.append('\0');
+            }
+            bytes_.back() = char(bytes_.back() | (((value >> i) & 1) << used_));
+            used_ = (used_ + 1) % 8;
+        }
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    int used_ = 0;
+};
+
+// The LZW data of `pixels` pixels of colour 0 with a code size of 2: a clear code before every
+// two pixels keeps every code three bits wide.
+QByteArray lzwOfZeros(qint64 pixels) {
+    constexpr int kClear = 4;
+    constexpr int kEnd = 5;
+    BitWriter out;
+    for (qint64 done = 0; done < pixels; done += 2) {
+        out.put(kClear, 3);
+        out.put(0, 3);
+        if (done + 1 < pixels) {
+            out.put(0, 3);
+        }
+    }
+    out.put(kEnd, 3);
+    return out.bytes();
+}
+
+QByteArray subBlocks(const QByteArray& data) {
+    QByteArray out;
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append('\0');
+    return out;
+}
+
+QByteArray gifScreen(int width, int height) {
+    return QByteArray("GIF89a") + littleEndian(width, 2) + littleEndian(height, 2) +
+           QByteArray("\x80\x00\x00", 3) + QByteArray("\x20\x60\xA0\xFF\xFF\xFF", 6);
+}
+
+} // namespace
+
+QByteArray endlessMng() {
+    // MHDR: the frame's size, ticks a second, and no layers, frames or play time stated.
+    const QByteArray header = bigEndian(64) + bigEndian(64) + bigEndian(1) + bigEndian(0) +
+                              bigEndian(0) + bigEndian(0) + bigEndian(1);
+    // TERM: repeat (3) for ever, after no delay.
+    const QByteArray term = QByteArray("\x03\x00", 2) + bigEndian(0) + bigEndian(0x7FFFFFFF);
+    return QByteArray("\x8AMNG\r\n\x1A\n", 8) + pngChunk("MHDR", header) + pngChunk("TERM", term) +
+           pngChunk("MEND", {});
+}
+
+QByteArray svgDrawing(const QStringList& images, qsizetype bytes) {
+    QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"400\" height=\"400\">\n";
+    for (const QString& image : images) {
+        svg += "<image width=\"400\" height=\"400\" xlink:href=\"" + image.toUtf8() + "\"/>\n";
+    }
+    const QByteArray end = "</svg>\n";
+    if (svg.size() + end.size() + 9 < bytes) {
+        svg += "<!--" + QByteArray(bytes - svg.size() - end.size() - 8, 'x') + "-->\n";
+    }
+    return svg + end;
+}
+
+QByteArray gzip(const QByteArray& bytes) {
+    // qCompress gives a size of four bytes, then a zlib stream: its two-byte header, the raw
+    // deflate data that gzip wants, and a four-byte check.
+    const QByteArray zlib = qCompress(bytes, 9);
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    return QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + deflate +
+           littleEndian(crc32(bytes), 4) + littleEndian(quint32(bytes.size()), 4);
+}
+
+QByteArray gifOfOneColour(int width, int height) {
+    const QByteArray descriptor = QByteArray(",", 1) + littleEndian(0, 4) + littleEndian(width, 2) +
+                                  littleEndian(height, 2) + QByteArray(1, '\0');
+    return gifScreen(width, height) + descriptor + QByteArray(1, '\x02') +
+           subBlocks(lzwOfZeros(qint64(width) * height)) + QByteArray(";");
+}
+
+QByteArray gifWithoutFrame(int width, int height) {
+    QByteArray gif = gifScreen(width, height) + QByteArray("\x21\xFE\x0C", 3) +
+                     QByteArray("no frame yet") + QByteArray(1, '\0');
+    gif.append(QByteArray(43 - gif.size() - 1, '\0'));
+    return gif + ";";
+}
+
+QByteArray blackPng(int width, int height) {
+    // Each row: its filter byte, then three zero bytes a pixel.
+    const QByteArray rows(qsizetype(height) * (1 + 3 * qsizetype(width)), '\0');
+    const QByteArray header =
+        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
+    const QByteArray zlib = qCompress(rows, 1).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib) +
+           pngChunk("IEND", {});
+}
+
+QByteArray iconHolding(const QByteArray& png) {
+    const QByteArray entry = QByteArray("\0\0\0\0\x01\x00\x20\x00", 8) +
+                             littleEndian(quint32(png.size()), 4) + littleEndian(22, 4);
+    return QByteArray("\0\0\1\0\1\0", 6) + entry + png;
+}
+
+QByteArray webpOfOneColour(int width, int height) {
+    BitWriter bits;
+    bits.put(0x2F, 8); // the lossless signature
+    bits.put(width - 1, 14);
+    bits.put(height - 1, 14);
+    bits.put(0, 1); // no alpha
+    bits.put(0, 3); // version 0
+    bits.put(0, 1); // no transform
+    bits.put(0, 1); // no colour cache
+    bits.put(0, 1); // no meta prefix codes
+    // Green, red, blue, alpha and distance: one symbol each, so every pixel takes no bits.
+    for (const quint32 symbol : {0x80u, 0x20u, 0x40u, 0xFFu, 0u}) {
+        bits.put(1, 1); // a simple code
+        bits.put(0, 1); // of one symbol
+        if (symbol < 2) {
+            bits.put(0, 1);
+            bits.put(symbol, 1);
+        } else {
+            bits.put(1, 1);
+            bits.put(symbol, 8);
+        }
+    }
+    QByteArray data = bits.bytes();
+    const QByteArray chunk = "VP8L" + littleEndian(quint32(data.size()), 4) + data +
+                             (data.size() % 2 != 0 ? QByteArray(1, '\0') : QByteArray());
+    return "RIFF" + littleEndian(quint32(4 + chunk.size()), 4) + "WEBP" + chunk;
+}
+
+QByteArray baselineJpeg(int width, int height) {
+    return fromBytes(craftJpeg(sized(width, height)));
+}
+
+QByteArray progressiveJpeg(int width, int height) {
+    return fromBytes(craftJpeg(sized(width, height, 0xC2)));
+}
+
+QByteArray jpegOfEmptyScans(int width, int height, int scans) {
+    JpegRecipe recipe = sized(width, height, 0xC2);
+    recipe.scans.push_back({{1, 2, 3}, 0, 0});
+    for (int i = 1; i < scans; ++i) {
+        recipe.scans.push_back({{1}, 1, 63});
+    }
+    recipe.scanDataBytes = 0;
+    return fromBytes(craftJpeg(recipe));
+}
+
+QByteArray arithmeticJpegHeader(int width, int height) {
+    JpegRecipe recipe = sized(width, height, 0xC9);
+    recipe.scanDataBytes = 0;
+    return fromBytes(craftJpeg(recipe));
+}
+
+QByteArray starvedJpeg(int width, int height, qsizetype dataBytes) {
+    JpegRecipe recipe = sized(width, height);
+    recipe.scanDataBytes = std::size_t(dataBytes);
+    return fromBytes(craftJpeg(recipe));
+}
+
+} // namespace orvik::test
