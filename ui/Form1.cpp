@@ -10,6 +10,7 @@
 #include "PictureLoadWarning.h"
 #include "PictureLoader.h"
 #include "PicturePanel.h"
+#include "QtConversions.h"
 #include "ThemeFollower.h"
 #include "Twips.h"
 #include "UserLanguage.h"
@@ -31,15 +32,6 @@
 namespace orvik {
 
 namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QRect pixelGeometry(const ControlInfo& control) {
-    return {twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-            twipsToPixels(control.height)};
-}
 
 void applyFont(QWidget* widget, const ControlInfo& control) {
     QFont font = widget->font();

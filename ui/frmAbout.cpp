@@ -3,6 +3,7 @@
 #include "AboutControlTable.h"
 #include "ApplicationInfo.h"
 #include "Artwork.h"
+#include "QtConversions.h"
 #include "ReadableColours.h"
 #include "TaskBar.h"
 #include "ThemeFollower.h"
@@ -23,15 +24,6 @@ namespace {
 constexpr int kIconPixels = 32;
 // The margin the icon keeps from the dialog's left edge, kept by the labels at the right edge.
 constexpr int kEdgeMarginTwips = 240;
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QRect pixelGeometry(const AboutControlInfo& control) {
-    return {twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-            twipsToPixels(control.height)};
-}
 
 // The height a control of the table has before it runs into the next one shown below it.
 int roomBelow(const AboutControlInfo& control) {

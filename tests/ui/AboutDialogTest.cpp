@@ -2,6 +2,7 @@
 // the keys that close it, the keypad while it is open, and how the program ends with it open.
 #include "AboutControlTable.h"
 #include "Form1.h"
+#include "QtConversions.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -20,10 +21,6 @@
 using namespace orvik;
 
 namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs the event loop until something ends it; a loop still running after five seconds is ended
 // with a code that fails the test.

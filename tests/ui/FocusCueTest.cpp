@@ -2,6 +2,7 @@
 // draws a cue around its caption. Run at scale 1 and 2 and under another style than the default.
 #include "ControlTable.h"
 #include "Form1.h"
+#include "QtConversions.h"
 #include "RenderedPixels.h"
 
 #include <QApplication>
@@ -11,14 +12,6 @@
 #include <memory>
 
 using namespace orvik;
-
-namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 class FocusCueTest : public QObject {
     Q_OBJECT

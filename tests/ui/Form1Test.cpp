@@ -5,6 +5,7 @@
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
 #include "PicturePanel.h"
+#include "QtConversions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,10 +28,6 @@
 using namespace orvik;
 
 namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kTwipsPerPixel = 15;
 

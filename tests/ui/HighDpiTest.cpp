@@ -4,6 +4,7 @@
 #include "ControlTable.h"
 #include "Form1.h"
 #include "PicturePanel.h"
+#include "QtConversions.h"
 
 #include <QIcon>
 #include <QImage>
@@ -19,10 +20,6 @@ using namespace orvik;
 namespace {
 
 constexpr qreal kScale = 2.0;
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The mean difference per colour channel of two images of one size, from 0 to 255.
 double meanDifference(const QImage& a, const QImage& b) {

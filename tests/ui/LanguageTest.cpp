@@ -3,6 +3,7 @@
 // each case first checks that it runs in its language.
 #include "ControlTable.h"
 #include "Form1.h"
+#include "QtConversions.h"
 #include "UserLanguage.h"
 #include "frmAbout.h"
 
@@ -22,10 +23,6 @@
 using namespace orvik;
 
 namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QStringList buttonTexts(QDialogButtonBox* box) {
     QStringList texts;

@@ -4,6 +4,7 @@
 // window must take while its client area keeps its size and its controls their places.
 #include "Form1.h"
 #include "KeyTable.h"
+#include "QtConversions.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -18,10 +19,6 @@
 using namespace orvik;
 
 namespace {
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kCompositorTimeoutMs = 5000;
 const QSize kClientSize(415, 262);
