@@ -1,9 +1,10 @@
 #include "BenchPictures.h"
 
+#include "PngBytes.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -27,27 +28,6 @@ private:
 };
 
 int channel(double value) { return std::clamp(static_cast<int>(value), 0, 255); }
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-quint32 crc32(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFF;
-    for (char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
-    return bigEndian(data.size()) + type + data + bigEndian(crc32(type + data));
-}
 
 } // namespace
 
@@ -101,11 +81,7 @@ bool writePhotoPng(const QString& path, int width, int height) {
 }
 
 bool writePngBomb(const QString& path, quint32 width, quint32 height) {
-    const QByteArray header =
-        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
-    const QByteArray emptyDeflate("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-                           pngChunk("IDAT", emptyDeflate) + pngChunk("IEND", {});
+    const QByteArray png = orvik::test::pngClaiming(width, height);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
 }

@@ -4,6 +4,7 @@
 
 #include "CalculatorState.h"
 #include "KeyTable.h"
+#include "KeyWords.h"
 #include "SharedSteps.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,6 @@ inline void PrintTo(Marker marker, std::ostream* out) { *out << '"' << markerTex
 } // namespace orvik
 
 namespace orvik::test {
-
-// The captions of a blank-separated key sequence. A word that is no caption but a run of digits
-// ("200") stands for its digit keys one after another, so cases read as a person types them.
-inline std::vector<std::string> splitKeys(std::string_view sequence) {
-    std::vector<std::string> captions;
-    std::istringstream words{std::string(sequence)};
-    for (std::string word; words >> word;) {
-        const bool digitRun =
-            word.size() > 1 && word.find_first_not_of("0123456789") == std::string::npos;
-        if (digitRun) {
-            for (char digit : word) {
-                captions.emplace_back(1, digit);
-            }
-        } else {
-            captions.push_back(word);
-        }
-    }
-    return captions;
-}
 
 // Presses the keys of `sequence` on `state`, each through `keyByCaption`. An unknown caption fails
 // the test and is skipped.

@@ -4,6 +4,7 @@
 #include "ControlTable.h"
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
+#include "KeyWords.h"
 #include "PicturePanel.h"
 #include "QtConversions.h"
 
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
@@ -45,22 +45,6 @@ QStringList acceptedFamilies(std::string_view face) {
         return {"Times New Roman", "Liberation Serif", "Tinos"};
     }
     return {qtText(face)};
-}
-
-// The captions of a blank-separated key sequence; a run of digits ("200") is one digit key each.
-QStringList captionsOf(const QString& sequence) {
-    QStringList captions;
-    static const QRegularExpression digitRun(QStringLiteral("^[0-9]{2,}$"));
-    for (const QString& word : sequence.split(u' ', Qt::SkipEmptyParts)) {
-        if (digitRun.match(word).hasMatch()) {
-            for (QChar digit : word) {
-                captions.append(QString(digit));
-            }
-        } else {
-            captions.append(word);
-        }
-    }
-    return captions;
 }
 
 bool hasRedPixel(const QImage& image) {
@@ -155,7 +139,8 @@ QPushButton* Form1Test::keyCaptioned(const QString& caption) const {
 }
 
 void Form1Test::clickKeys(const QString& sequence) {
-    for (const QString& caption : captionsOf(sequence)) {
+    for (const std::string& word : test::splitKeys(sequence.toStdString())) {
+        const QString caption = qtText(word);
         QPushButton* key = keyCaptioned(caption);
         QVERIFY2(key != nullptr, qPrintable("no key captioned " + caption));
         QTest::mouseClick(key, Qt::LeftButton);

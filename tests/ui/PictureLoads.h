@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Form1.h"
+#include "PngBytes.h"
 
 #include <QByteArray>
 #include <QMessageBox>
@@ -29,11 +30,5 @@ Warning loadByKeys(Form1& window, Form1::FileNameAsker asker);
 Warning awaitLoad(Form1& window);
 
 void writeBytes(const QString& path, const QByteArray& bytes);
-QByteArray bigEndian(quint32 value);
-quint32 crc32(const QByteArray& bytes);
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data);
-// A PNG of a few dozen bytes whose header claims width × height pixels of the given depth and
-// colour type (2: colour, 0: grey).
-QByteArray pngClaiming(quint32 width, quint32 height, int depth = 8, int colourType = 2);
 
 } // namespace orvik::test
