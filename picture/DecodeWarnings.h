@@ -3,8 +3,8 @@
 namespace orvik {
 
 // While it lives, the messages Qt's image readers give are taken as what they say about the
-// file, and not printed: JPEG's decoder reports damaged data only so, and allocation failures
-// show only so in any format.
+// file, and not printed: Qt 6.4's JPEG reader reports damaged data only so (libjpeg's warnings
+// through qWarning), and allocation failures show only so in any format.
 class DecodeWarnings {
 public:
     DecodeWarnings();

@@ -211,9 +211,9 @@ QString Form1::askWithCommonDialog() {
         CommonDialog1->setFileMode(QFileDialog::ExistingFile);
     }
     const int result = CommonDialog1->exec();
-    // A name entered before the dialog has read its folder leaves Qt to open the name's completion
-    // list once the folder is read, over the window even though the dialog has closed; without a
-    // prefix to complete there is no list.
+    // Works around Qt 6.4's file dialog: a name entered before the dialog has read its folder
+    // leaves its completer to open the name's completion list once the folder is read, over the
+    // window even though the dialog has closed; without a prefix to complete there is no list.
     for (QCompleter* completer : CommonDialog1->findChildren<QCompleter*>()) {
         completer->setCompletionPrefix(QString());
         completer->popup()->hide();

@@ -25,7 +25,8 @@ public:
     QString text(QAccessible::Text which) const override {
         return which == QAccessible::Value ? display()->text() : QAccessibleWidget::text(which);
     }
-    // Tools that cannot edit fall back on setting the value; the display keeps the engine's text.
+    // Qt 6.4's AT-SPI bridge answers an edit of an object without an editable text itself, by
+    // setting its value, and reports success; the display keeps the engine's text.
     void setText(QAccessible::Text, const QString&) override {}
 
     QAccessible::State state() const override {

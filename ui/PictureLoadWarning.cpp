@@ -20,7 +20,7 @@ void warnPictureNotLoaded(QWidget* parent, const QString& fileName, const QStrin
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(reason);
-    // The box sets its text format on its main text only.
+    // QMessageBox::setTextFormat in Qt 6.4 sets the format of its main text only.
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         informative->setTextFormat(Qt::PlainText);
     }

@@ -29,8 +29,8 @@ bool isDark(const QPalette& palette);
 QColor themed(const QColor& fixed, QPalette::ColorRole role, const QPalette& palette);
 
 // The palette with its light shades lighter than its dark ones. Some themes derive the shades of a
-// dark scheme the wrong way round (Qt's KDE theme does), which turns etched lines and raised
-// bevels inside out.
+// dark scheme the wrong way round (Qt 6.4's KDE platform theme does), which turns etched lines
+// and raised bevels inside out.
 QPalette withShadesInOrder(QPalette palette);
 
 // The roles of `theme` that a window must change so that its texts read on their backgrounds and

@@ -5,7 +5,8 @@
 namespace orvik {
 
 // A style that draws a widget's plain texts (key captions, labels, menu items) in the widget's own
-// layout direction. Qt 6 draws them in the application's direction instead, so that under a
+// layout direction. QStyle::drawItemText in Qt 6.4 draws them in the application's direction
+// instead, so that under a
 // right-to-left language a window laid out left to right would still show "M+" as "+M".
 class WidgetDirectionStyle : public QProxyStyle {
     Q_OBJECT

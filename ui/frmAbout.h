@@ -39,10 +39,10 @@ private:
     QPushButton* cmdOK = nullptr;
     // The table's rows that grew, as their top in twips and their growth in pixels.
     QList<std::pair<int, int>> grownRows_;
-    // Qt ends the program when its last window closes, but a dialog that belongs to a window does
-    // not count as one: without this, closing the main window would end the program under an
-    // open About dialog. Released when the dialog is discarded, which then ends the program if
-    // no window is left.
+    // Qt (6.4, as QGuiApplication::quitOnLastWindowClosed documents) ends the program when its
+    // last window closes, but a dialog that belongs to a window does not count as one: without
+    // this, closing the main window would end the program under an open About dialog. Released when
+    // the dialog is discarded, which then ends the program if no window is left.
     QEventLoopLocker keepProgramRunning_;
 };
 
