@@ -61,7 +61,7 @@ void becomeDecoder(const DecoderLimits& limits, int socket, pid_t window) {
 
 QString installedDecoderProgram() {
     const QDir here(QCoreApplication::applicationDirPath());
-    const QString beside = here.filePath(QLatin1String(kDecoderName));
+    QString beside = here.filePath(QLatin1String(kDecoderName));
     if (QFileInfo(beside).isExecutable()) {
         return beside;
     }

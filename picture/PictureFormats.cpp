@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 
 namespace orvik {
 
@@ -67,7 +68,8 @@ bool isSvg(Bytes bytes) {
         return false;
     }
     constexpr std::string_view kElement = "<svg";
-    return std::search(start.begin() + at, start.end(), kElement.begin(), kElement.end(),
+    return std::search(start.begin() + static_cast<std::ptrdiff_t>(at), start.end(),
+                       kElement.begin(), kElement.end(),
                        [](std::uint8_t b, char c) { return std::tolower(b) == c; }) != start.end();
 }
 

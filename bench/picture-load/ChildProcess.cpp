@@ -22,6 +22,7 @@ ChildRun runChild(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addclose(&actions, out[1]);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

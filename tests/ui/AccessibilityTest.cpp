@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace orvik;
 
@@ -186,7 +187,7 @@ void AccessibilityTest::displayIsLockedForAssistiveTools() {
     int start = -1;
     int end = -1;
     text->selection(0, &start, &end);
-    QCOMPARE(QPair(start, end), QPair(0, 1));
+    QCOMPARE(std::pair(start, end), std::pair(0, 1));
     // What a tool selected, the user copies as any selection.
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);

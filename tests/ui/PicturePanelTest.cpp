@@ -406,7 +406,7 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
         } else if (change == Change::ReplaceByFolder) {
             QDir().mkdir(path);
         }
-        return path;
+        return QString(path);
     });
     QDir(path).removeRecursively();
 
