@@ -1,6 +1,9 @@
 # The commands a newcomer needs: `make run` and `make test`. Everything else builds on them.
-PRESET ?= default
-BUILD_DIR := build
+# CI builds with the preset `ci`: the same build with warnings as errors, and the artwork
+# generator and the benchmarks built too, so that they keep compiling.
+PRESET ?= $(if $(filter true,$(CI)),ci,default)
+# Where the preset builds (CMakePresets.json): build/ for default, build-<preset>/ for the others.
+BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test clean
@@ -22,10 +25,12 @@ run: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-# Runs every benchmark in bench/ (bench/run-all.sh); they print figures and set no pass mark.
+# Builds the benchmarks with the preset `bench` in build-bench/ (the default build with them) and
+# runs every one of bench/ (bench/run-all.sh); they print figures and set no pass mark.
 .PHONY: bench
-bench: build
-	@BUILD_DIR=$(abspath $(BUILD_DIR)) bench/run-all.sh
+bench:
+	@$(MAKE) --no-print-directory build PRESET=bench
+	@BUILD_DIR=$(abspath build-bench) bench/run-all.sh
 
 # Builds the Debian package build/orvik_<version>_<arch>.deb with CPack.
 .PHONY: package

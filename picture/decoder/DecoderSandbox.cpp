@@ -118,6 +118,12 @@ constexpr std::array kAllowed{
     SCMP_SYS(ppoll),
 };
 
+// A rule's test of a call's first argument, as SCMP_A0 builds it (a datum, or a mask and a
+// datum); the macro's compound literal is not C++.
+scmp_arg_cmp firstArgument(scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) {
+    return {0, op, a, b};
+}
+
 bool enterSeccomp() {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (filter == nullptr) {
@@ -130,13 +136,14 @@ bool enterSeccomp() {
     // Threads, and no other process. Without clone3, the C library falls back to clone, whose
     // flags a filter can see.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                                SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
+                                firstArgument(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     // Naming its threads, and signals to itself only (abort() raises one).
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1,
-                                SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)) == 0;
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
-                                SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
+                                firstArgument(SCMP_CMP_EQ, PR_SET_NAME)) == 0;
+    ok = ok &&
+         seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
+                          firstArgument(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;
