@@ -1,6 +1,8 @@
 // The main window on a screen with twice the usual pixel density (run with QT_SCALE_FACTOR=2):
 // the same layout in logical pixels, twice the device pixels, a picture drawn from its own pixels
 // at the panel's device size and an icon that stays sharp.
+#include "Artwork.h"
+#include "BakedPicture.h"
 #include "ControlTable.h"
 #include "Form1.h"
 #include "PicturePanel.h"
@@ -52,6 +54,7 @@ private slots:
     void controlsKeepTheirPlaces_data();
     void controlsKeepTheirPlaces();
     void pictureIsDrawnAtDevicePixels();
+    void pictureIsDecodedFromTheJpeg();
     void iconStaysSharp_data();
     void iconStaysSharp();
 
@@ -120,6 +123,19 @@ void HighDpiTest::pictureIsDrawnAtDevicePixels() {
     qInfo("mean difference %.2f to the direct rendition, %.2f to the enlarged one", toDirect,
           toEnlarged);
     QVERIFY(toDirect < toEnlarged / 2);
+}
+
+// The picture decoded at build time fits only an ordinary screen; here the JPEG is decoded at the
+// panel's device size, as before.
+void HighDpiTest::pictureIsDecodedFromTheJpeg() {
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    QVERIFY(panel != nullptr);
+    const QSize device = panel->size() * kScale;
+    QVERIFY(device != kBakedBuiltInPicture.size());
+    QImage decoded = decodeBuiltInPicture(device);
+    QCOMPARE(decoded.size(), device);
+    decoded.setDevicePixelRatio(kScale);
+    QCOMPARE(panel->picture().toImage().convertToFormat(decoded.format()), decoded);
 }
 
 void HighDpiTest::iconStaysSharp_data() {
