@@ -149,8 +149,9 @@ void HighDpiTest::iconStaysSharp_data() {
 // come out as a block of one colour, never blurred into its neighbours.
 void HighDpiTest::iconStaysSharp() {
     QFETCH(int, logicalSize);
+    // The icon follows the first frame.
+    QTRY_VERIFY(!window_->windowIcon().isNull());
     const QIcon icon = window_->windowIcon();
-    QVERIFY(!icon.isNull());
     const QImage image = icon.pixmap(QSize(logicalSize, logicalSize), kScale)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32);
