@@ -8,6 +8,7 @@
 # BUILD_DIR picks the build tree (default: build); RUNS the measured rounds (default 15), WARMUPS
 # the unmeasured rounds before them (default 2). EXTRA_PROGRAMS="NAME=BINARY ..." adds programs to
 # every round, each compared round by round with orvik: the way to weigh one change alone.
+# RESULTS_FILE=PATH keeps the raw figures there, one line a start: ROUND NAME MAP_MS FRAME_MS KIB.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tests/x11/lib.sh"
@@ -64,8 +65,11 @@ measure() {
 cpu_times() { awk '/^cpu / { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
 read -r idle_before total_before < <(cpu_times)
 
+# Each round starts one program later than the one before, so that no program always follows the
+# same one: a start is slowed by what the one before left to clean up.
 for ((round = 0; round < warmups + runs; round++)); do
-    for i in "${!programs[@]}"; do
+    for ((turn = 0; turn < ${#programs[@]}; turn++)); do
+        i=$(((round + turn) % ${#programs[@]}))
         figures=$(measure "${programs[$i]}")
         if ((round >= warmups)); then
             echo "$round $i $figures" >>"$results"
@@ -74,6 +78,11 @@ for ((round = 0; round < warmups + runs; round++)); do
 done
 
 read -r idle_after total_after < <(cpu_times)
+if [ -n "${RESULTS_FILE:-}" ]; then
+    while read -r round i figures; do
+        echo "$round ${names[$i]// /_} $figures"
+    done <"$results" >"$RESULTS_FILE"
+fi
 
 # The figures use a decimal point whatever the user's locale.
 export LC_ALL=C
