@@ -4,7 +4,7 @@
 # frame, and the peak resident memory by then (orvik-bench-startwait). Orvik runs beside a bare Qt
 # window, a bare window with one label (the floor of any window with text), a plain window of the
 # same controls and, when it is installed, xcalc, the reference peer; each round starts each of
-# them once, so that the load of the machine falls on all alike.
+# them once, in a new order, so that the load of the machine falls on all alike.
 # BUILD_DIR picks the build tree (default: build); RUNS the measured rounds (default 15), WARMUPS
 # the unmeasured rounds before them (default 2). EXTRA_PROGRAMS="NAME=BINARY ..." adds programs to
 # every round, each compared round by round with orvik: the way to weigh one change alone.
@@ -18,9 +18,11 @@ runs="${RUNS:-15}"
 warmups="${WARMUPS:-2}"
 startwait="$build/bin/orvik-bench-startwait"
 # The bare window comes first: the ratios are taken to it.
-names=("bare window" "one label" "plain window" "orvik")
+# "orvik again" is the same program started a second time each round: its ratio to "orvik" is
+# what no change at all looks like, the noise against which any other figure is read.
+names=("bare window" "one label" "plain window" "orvik" "orvik again")
 programs=("$build/bin/orvik-bench-bare-window" "$build/bin/orvik-bench-label-window"
-    "$build/bin/orvik-bench-plain-window" "$build/bin/orvik")
+    "$build/bin/orvik-bench-plain-window" "$build/bin/orvik" "$build/bin/orvik")
 if command -v xcalc >/dev/null 2>&1; then
     names+=(xcalc)
     programs+=("$(command -v xcalc)")
@@ -65,11 +67,18 @@ measure() {
 cpu_times() { awk '/^cpu / { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
 read -r idle_before total_before < <(cpu_times)
 
-# Each round starts one program later than the one before, so that no program always follows the
-# same one: a start is slowed by what the one before left to clean up.
+# Each round starts the programs in a new order (the same from run to run), and each start waits a
+# moment first: the X server and the bus are still cleaning up after the program before, which
+# would otherwise slow whichever program always came next.
+RANDOM=11
 for ((round = 0; round < warmups + runs; round++)); do
-    for ((turn = 0; turn < ${#programs[@]}; turn++)); do
-        i=$(((round + turn) % ${#programs[@]}))
+    order=("${!programs[@]}")
+    for ((j = ${#order[@]} - 1; j > 0; j--)); do
+        k=$((RANDOM % (j + 1)))
+        swap=${order[j]} order[j]=${order[k]} order[k]=$swap
+    done
+    for i in "${order[@]}"; do
+        sleep 0.1
         figures=$(measure "${programs[$i]}")
         if ((round >= warmups)); then
             echo "$round $i $figures" >>"$results"
@@ -94,20 +103,27 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
         for (i = 2; i <= n; i++)
             for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
     }
-    function median(v, n) { sort(v, n); return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
-    # Copies column c of program p, one value a round, into out; returns the count.
+    # The value a fraction q of the way through the sorted v[1..n].
+    function quantile(v, n, q,    k) { k = 1 + q * (n - 1); return v[int(k)] + (k - int(k)) * (v[int(k) + 1] - v[int(k)]) }
+    # Sorts column c of program p, one value a round, into out; returns the count.
     function column(p, c, out,    r, n) {
         n = 0
         for (r = first; r <= last; r++) if ((r, p, c) in value) out[++n] = value[r, p, c]
+        sort(out, n)
         return n
     }
-    # The median, minimum and maximum of the per-round ratio (or difference) of column c of a to b.
-    function paired(a, b, c, difference,    r, n, v) {
+    # Prints the median and quartiles of the per-round ratio (or difference, in ms) of column c of
+    # program a to program b.
+    function paired(label, a, b, c, difference,    r, n, v) {
         n = 0
         for (r = first; r <= last; r++)
             if ((r, a, c) in value && (r, b, c) in value)
                 v[++n] = difference ? value[r, a, c] - value[r, b, c] : value[r, a, c] / value[r, b, c]
-        m = median(v, n); lo = v[1]; hi = v[n]
+        sort(v, n)
+        if (difference)
+            printf "  %-30s %+6.1f ms (%+.1f to %+.1f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
+        else
+            printf "  %-30s %6.2f    (%.2f to %.2f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
     }
     { value[$1, $2, 1] = $3; value[$1, $2, 2] = $4; value[$1, $2, 3] = $5 / 1024
       if (NR == 1 || $1 < first) first = $1; if ($1 > last) last = $1 }
@@ -116,34 +132,33 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
         printf "  %-20s %8s %15s %9s %15s %9s\n", "", "map ms", "(min - max)", "frame ms", "(min - max)", "peak MiB"
         for (p = 0; p < count; p++) {
             for (c = 1; c <= 3; c++) {
-                delete v; n = column(p, c, v); med[p, c] = median(v, n); low[p, c] = v[1]; high[p, c] = v[n]
+                delete v; n = column(p, c, v); med[p, c] = quantile(v, n, 0.5); low[p, c] = v[1]; high[p, c] = v[n]
             }
             printf "  %-20s %8.1f %15s %9.1f %15s %9.1f\n", name[p + 1], med[p, 1],
                 sprintf("(%.1f - %.1f)", low[p, 1], high[p, 1]), med[p, 2],
                 sprintf("(%.1f - %.1f)", low[p, 2], high[p, 2]), med[p, 3]
             index_of[name[p + 1]] = p
         }
-        o = index_of["orvik"]
-        print "  medians against the bare window (map, frame, peak memory):"
+        print "  medians against the bare window:  map              frame               memory"
         for (p = 1; p < count; p++)
             printf "  %-20s %8.2f %15s %9.2f %15s %9.2f\n", name[p + 1] " / bare", med[p, 1] / med[0, 1], "",
                 med[p, 2] / med[0, 2], "", med[p, 3] / med[0, 3]
-        print "  per-round figures, median (min - max):"
-        paired(o, 0, 1, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", "orvik / bare, map", m, lo, hi
-        paired(o, 0, 2, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", "orvik / bare, frame", m, lo, hi
-        paired(o, 0, 3, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", "orvik / bare, memory", m, lo, hi
+        o = index_of["orvik"]; l = index_of["one label"]
+        print "  per-round figures, median (quartiles):"
+        paired("orvik / bare, map", o, 0, 1, 0)
+        paired("orvik / bare, frame", o, 0, 2, 0)
+        paired("orvik / bare, memory", o, 0, 3, 0)
         if ("xcalc" in index_of) {
-            x = index_of["xcalc"]
-            paired(o, x, 1, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", "orvik / xcalc, map", m, lo, hi
-            paired(o, x, 2, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", "orvik / xcalc, frame", m, lo, hi
+            paired("orvik / xcalc, map", o, index_of["xcalc"], 1, 0)
+            paired("orvik / xcalc, frame", o, index_of["xcalc"], 2, 0)
         }
+        paired("orvik - one label, map", o, l, 1, 1)
+        paired("orvik - one label, frame", o, l, 2, 1)
+        # The same program a second time shows how far two rounds of no change apart differ.
         for (p = 0; p < count; p++) {
             if (name[p + 1] !~ /^(bare window|one label|plain window|orvik|xcalc)$/) {
-                paired(p, o, 1, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", name[p + 1] " / orvik, map", m, lo, hi
-                paired(p, o, 2, 0); printf "  %-27s %5.2f (%.2f - %.2f)\n", name[p + 1] " / orvik, frame", m, lo, hi
+                paired(name[p + 1] " / orvik, map", p, o, 1, 0)
+                paired(name[p + 1] " / orvik, frame", p, o, 2, 0)
             }
         }
-        l = index_of["one label"]
-        paired(o, l, 1, 1); printf "  %-27s %+5.1f ms (%+.1f - %+.1f)\n", "orvik - one label, map", m, lo, hi
-        paired(o, l, 2, 1); printf "  %-27s %+5.1f ms (%+.1f - %+.1f)\n", "orvik - one label, frame", m, lo, hi
     }' "$results"
