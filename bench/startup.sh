@@ -67,10 +67,9 @@ measure() {
 cpu_times() { awk '/^cpu / { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
 read -r idle_before total_before < <(cpu_times)
 
-# Each round starts the programs in a new order (the same from run to run), and each start waits a
-# moment first: the X server and the bus are still cleaning up after the program before, which
-# would otherwise slow whichever program always came next.
-RANDOM=11
+# Each round starts the programs in a new random order, and each start waits a moment first: a
+# start goes faster or slower with the program before it (the X server and the bus are still
+# cleaning up after it), which must not favour one program over the others.
 for ((round = 0; round < warmups + runs; round++)); do
     order=("${!programs[@]}")
     for ((j = ${#order[@]} - 1; j > 0; j--)); do
