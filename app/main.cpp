@@ -1,3 +1,4 @@
+#include "FontconfigWarmUp.h"
 #include "Form1.h"
 #include "PlatformFallback.h"
 #include "UserLanguage.h"
@@ -6,8 +7,10 @@
 
 int main(int argc, char* argv[]) {
     orvik::addPlatformFallbacks();
+    orvik::FontconfigWarmUp fonts;
     QApplication app(argc, argv);
     orvik::installQtTranslation(&app);
+    fonts.wait();
     orvik::Form1 window;
     window.show();
     return QApplication::exec();

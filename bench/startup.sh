@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the time from exec to the first mapped window, and the peak resident memory
-# by then, of the program, of a bare Qt window and of a plain window of the same controls; runs
-# them in turn on a private X server.
-# BUILD_DIR picks the build tree (default: build); RUNS the measured runs of each (default 15),
-# WARMUPS the unmeasured runs before them (default 2).
+# Start-up benchmark, as a desktop starts a program: on a private X server with a private session
+# bus running, the time from exec to the first mapped window and to that window's first drawn
+# frame, and the peak resident memory by then (orvik-bench-startwait). Orvik runs beside a bare Qt
+# window, a bare window with one label (the floor of any window with text), a plain window of the
+# same controls and, when it is installed, xcalc, the reference peer; each round starts each of
+# them once, in a new order, so that the load of the machine falls on all alike.
+# BUILD_DIR picks the build tree (default: build); RUNS the measured rounds (default 15), WARMUPS
+# the unmeasured rounds before them (default 2). EXTRA_PROGRAMS="NAME=BINARY ..." adds programs to
+# every round, each compared round by round with orvik: the way to weigh one change alone.
+# RESULTS_FILE=PATH keeps the raw figures there, one line a start: ROUND NAME MAP_MS FRAME_MS KIB.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tests/x11/lib.sh"
@@ -11,67 +16,148 @@ source "$root/tests/x11/lib.sh"
 build="${BUILD_DIR:-$root/build}"
 runs="${RUNS:-15}"
 warmups="${WARMUPS:-2}"
-mapwait="$build/bin/orvik-bench-mapwait"
-names=("bare window" "plain window" "orvik")
-programs=("$build/bin/orvik-bench-bare-window" "$build/bin/orvik-bench-plain-window"
-    "$build/bin/orvik")
+startwait="$build/bin/orvik-bench-startwait"
+# The bare window comes first: the ratios are taken to it.
+# "orvik again" is the same program started a second time each round: its ratio to "orvik" is
+# what no change at all looks like, the noise against which any other figure is read.
+names=("bare window" "one label" "plain window" "orvik" "orvik again")
+programs=("$build/bin/orvik-bench-bare-window" "$build/bin/orvik-bench-label-window"
+    "$build/bin/orvik-bench-plain-window" "$build/bin/orvik" "$build/bin/orvik")
+if command -v xcalc >/dev/null 2>&1; then
+    names+=(xcalc)
+    programs+=("$(command -v xcalc)")
+else
+    echo "startup: xcalc is not installed (x11-apps), so the reference peer is left out" >&2
+fi
+for extra in ${EXTRA_PROGRAMS:-}; do
+    [[ "$extra" == ?*=?* ]] || fail "EXTRA_PROGRAMS takes NAME=BINARY words, not '$extra'"
+    names+=("${extra%%=*}")
+    programs+=("${extra#*=}")
+done
 
 [[ "$runs" =~ ^[1-9][0-9]*$ && "$warmups" =~ ^[0-9]+$ ]] ||
     fail "RUNS must be a positive number and WARMUPS a number (RUNS='$runs' WARMUPS='$warmups')"
-for binary in "$mapwait" "${programs[@]}"; do
+for binary in "$startwait" "${programs[@]}"; do
     [ -x "$binary" ] || fail "$binary is missing: build first (make build)"
 done
 
 start_x_server
+start_session_bus
 log="$X11_TMP/programs.log"
+results="$X11_TMP/results"
+: >"$results"
 
-# Prints "MAP_MS VMHWM_KIB" for one start of the program.
+# Prints "MAP_MS FRAME_MS VMHWM_KIB" for one start of the program.
 measure() {
     local line
-    if ! line=$("${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" "$mapwait" "$1" </dev/null \
+    if ! line=$("${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" "$startwait" "$1" </dev/null \
         2>>"$log"); then
         cat "$log" >&2
         fail "could not measure the start of $1"
     fi
     local figures
-    figures=$(sed -n 's/^map_ms=\([0-9.]*\) vmhwm_kib=\([0-9]*\)$/\1 \2/p' <<<"$line")
-    [ -n "$figures" ] || fail "unexpected output from $mapwait: '$line'"
+    figures=$(sed -n 's/^map_ms=\([0-9.]*\) frame_ms=\([0-9.]*\) vmhwm_kib=\([0-9]*\)$/\1 \2 \3/p' \
+        <<<"$line")
+    [ -n "$figures" ] || fail "unexpected output from $startwait: '$line'"
     echo "$figures"
 }
 
-for ((run = 0; run < warmups + runs; run++)); do
-    for i in "${!programs[@]}"; do
-        result=$(measure "${programs[$i]}")
-        if ((run >= warmups)); then
-            echo "$result" >>"$X11_TMP/results.$i"
+# The share of the machine's processor time left idle during the rounds: other work on the machine
+# slows every program, and the less idle, the noisier the figures.
+cpu_times() { awk '/^cpu / { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat; }
+read -r idle_before total_before < <(cpu_times)
+
+# Each round starts the programs in a new random order, and each start waits a moment first: a
+# start goes faster or slower with the program before it (the X server and the bus are still
+# cleaning up after it), which must not favour one program over the others.
+for ((round = 0; round < warmups + runs; round++)); do
+    order=("${!programs[@]}")
+    for ((j = ${#order[@]} - 1; j > 0; j--)); do
+        k=$((RANDOM % (j + 1)))
+        swap=${order[j]} order[j]=${order[k]} order[k]=$swap
+    done
+    for i in "${order[@]}"; do
+        sleep 0.1
+        figures=$(measure "${programs[$i]}")
+        if ((round >= warmups)); then
+            echo "$round $i $figures" >>"$results"
         fi
     done
 done
 
-# summary FILE: prints "MEDIAN_MS MIN_MS MAX_MS MEDIAN_KIB" of the "MAP_MS VMHWM_KIB" lines.
-summary() {
-    awk '{ ms[NR] = $1; kib[NR] = $2 }
-        function median(v, n,    i, j, t) {
-            for (i = 2; i <= n; i++)
-                for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-        }
-        END { m = median(ms, NR); print m, ms[1], ms[NR], median(kib, NR) }' "$1"
-}
+read -r idle_after total_after < <(cpu_times)
+if [ -n "${RESULTS_FILE:-}" ]; then
+    while read -r round i figures; do
+        echo "$round ${names[$i]// /_} $figures"
+    done <"$results" >"$RESULTS_FILE"
+fi
 
 # The figures use a decimal point whatever the user's locale.
 export LC_ALL=C
-echo "startup: median of $runs runs each after $warmups warm-ups, exec to first mapped window"
-printf '  %-14s %8s %17s %10s\n' "" "map ms" "(min - max)" "peak MiB"
-ms=() kib=()
-for i in "${!programs[@]}"; do
-    read -r 'ms[i]' lo hi 'kib[i]' < <(summary "$X11_TMP/results.$i")
-    printf '  %-14s %8.1f %17s %10.1f\n' "${names[$i]}" "${ms[$i]}" "($lo - $hi)" \
-        "$(awk -v k="${kib[$i]}" 'BEGIN { print k / 1024 }')"
-done
-ratio() {
-    awk -v label="$1" -v m0="${ms[$2]}" -v m1="${ms[$3]}" -v k0="${kib[$2]}" -v k1="${kib[$3]}" \
-        'BEGIN { printf "  %-14s %8.2f %17s %10.2f\n", label, m1 / m0, "", k1 / k0 }'
-}
-ratio "orvik / bare" 0 2
-ratio "orvik / plain" 1 2
+echo "startup: $runs rounds after $warmups warm-ups, each program once a round, under a session bus"
+awk -v i="$((idle_after - idle_before))" -v t="$((total_after - total_before))" \
+    'BEGIN { printf "  (the machine was %.0f%% idle meanwhile)\n", (t > 0 ? 100 * i / t : 0) }'
+awk -v names="$(IFS='|'; echo "${names[*]}")" '
+    function sort(v, n,    i, j, t) {
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    }
+    # The value a fraction q of the way through the sorted v[1..n].
+    function quantile(v, n, q,    k) { k = 1 + q * (n - 1); return v[int(k)] + (k - int(k)) * (v[int(k) + 1] - v[int(k)]) }
+    # Sorts column c of program p, one value a round, into out; returns the count.
+    function column(p, c, out,    r, n) {
+        n = 0
+        for (r = first; r <= last; r++) if ((r, p, c) in value) out[++n] = value[r, p, c]
+        sort(out, n)
+        return n
+    }
+    # Prints the median and quartiles of the per-round ratio (or difference, in ms) of column c of
+    # program a to program b.
+    function paired(label, a, b, c, difference,    r, n, v) {
+        n = 0
+        for (r = first; r <= last; r++)
+            if ((r, a, c) in value && (r, b, c) in value)
+                v[++n] = difference ? value[r, a, c] - value[r, b, c] : value[r, a, c] / value[r, b, c]
+        sort(v, n)
+        if (difference)
+            printf "  %-30s %+6.1f ms (%+.1f to %+.1f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
+        else
+            printf "  %-30s %6.2f    (%.2f to %.2f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
+    }
+    { value[$1, $2, 1] = $3; value[$1, $2, 2] = $4; value[$1, $2, 3] = $5 / 1024
+      if (NR == 1 || $1 < first) first = $1; if ($1 > last) last = $1 }
+    END {
+        count = split(names, name, "|")
+        printf "  %-20s %8s %15s %9s %15s %9s\n", "", "map ms", "(min - max)", "frame ms", "(min - max)", "peak MiB"
+        for (p = 0; p < count; p++) {
+            for (c = 1; c <= 3; c++) {
+                delete v; n = column(p, c, v); med[p, c] = quantile(v, n, 0.5); low[p, c] = v[1]; high[p, c] = v[n]
+            }
+            printf "  %-20s %8.1f %15s %9.1f %15s %9.1f\n", name[p + 1], med[p, 1],
+                sprintf("(%.1f - %.1f)", low[p, 1], high[p, 1]), med[p, 2],
+                sprintf("(%.1f - %.1f)", low[p, 2], high[p, 2]), med[p, 3]
+            index_of[name[p + 1]] = p
+        }
+        print "  medians against the bare window:  map              frame               memory"
+        for (p = 1; p < count; p++)
+            printf "  %-20s %8.2f %15s %9.2f %15s %9.2f\n", name[p + 1] " / bare", med[p, 1] / med[0, 1], "",
+                med[p, 2] / med[0, 2], "", med[p, 3] / med[0, 3]
+        o = index_of["orvik"]; l = index_of["one label"]
+        print "  per-round figures, median (quartiles):"
+        paired("orvik / bare, map", o, 0, 1, 0)
+        paired("orvik / bare, frame", o, 0, 2, 0)
+        paired("orvik / bare, memory", o, 0, 3, 0)
+        if ("xcalc" in index_of) {
+            paired("orvik / xcalc, map", o, index_of["xcalc"], 1, 0)
+            paired("orvik / xcalc, frame", o, index_of["xcalc"], 2, 0)
+        }
+        paired("orvik - one label, map", o, l, 1, 1)
+        paired("orvik - one label, frame", o, l, 2, 1)
+        # The same program a second time shows how far two rounds of no change apart differ.
+        for (p = 0; p < count; p++) {
+            if (name[p + 1] !~ /^(bare window|one label|plain window|orvik|xcalc)$/) {
+                paired(name[p + 1] " / orvik, map", p, o, 1, 0)
+                paired(name[p + 1] " / orvik, frame", p, o, 2, 0)
+            }
+        }
+    }' "$results"

@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
-#include <QImageReader>
+#include "BakedPicture.h"
+#include "KnownFormatImage.h"
 
 #include <array>
 
@@ -11,30 +12,30 @@ namespace {
 // The 32-pixel icon enlarged pixel for pixel, for screens that draw it larger.
 constexpr std::array kIconSizes{32, 64, 128, 256};
 
-// Our own files are of a known format: naming it, and not letting the reader guess, spares
-// waking every image plugin Qt has to ask each whether it reads the file.
-QImage readKnownFormat(const QString& fileName, const char* format, QSize size) {
-    QImageReader reader(fileName, format);
-    reader.setAutoDetectImageFormat(false);
-    if (size.isValid()) {
-        reader.setScaledSize(size);
-    }
-    return reader.read();
-}
-
 } // namespace
 
 QIcon applicationIcon() {
     QIcon icon;
     for (int size : kIconSizes) {
         icon.addPixmap(QPixmap::fromImage(
-            readKnownFormat(QStringLiteral(":/orvik/orvik-%1.png").arg(size), "png", {})));
+            readKnownFormat(QStringLiteral(":/orvik/orvik-%1.png").arg(size), "png")));
     }
     return icon;
 }
 
 QString builtInPictureFile() { return QStringLiteral(":/orvik/builtin-picture.jpg"); }
 
-QImage builtInPicture(QSize size) { return readKnownFormat(builtInPictureFile(), "jpeg", size); }
+QImage builtInPicture(QSize size) {
+    // The size the panel has on an ordinary screen was decoded at build time, by the same decoder,
+    // so the window's first frame neither loads the JPEG plugin nor waits for it.
+    if (size == kBakedBuiltInPicture.size()) {
+        return kBakedBuiltInPicture.image();
+    }
+    return decodeBuiltInPicture(size);
+}
+
+QImage decodeBuiltInPicture(QSize size) {
+    return readKnownFormat(builtInPictureFile(), "jpeg", size);
+}
 
 } // namespace orvik

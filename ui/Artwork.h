@@ -12,7 +12,11 @@ QIcon applicationIcon();
 // The picture the panel shows from the start, as a resource file name.
 QString builtInPictureFile();
 
-// The built-in picture decoded straight to `size` pixels.
+// The built-in picture at `size` pixels.
 QImage builtInPicture(QSize size);
+
+// The built-in picture decoded from its JPEG file straight to `size` pixels, as builtInPicture
+// gives it at every size but the one decoded at build time.
+QImage decodeBuiltInPicture(QSize size);
 
 } // namespace orvik

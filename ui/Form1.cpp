@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "AfterFirstFrame.h"
 #include "Artwork.h"
 #include "ControlTable.h"
 #include "DeferredIconStyle.h"
@@ -59,9 +60,8 @@ Form1::Form1(QWidget* parent)
     }
     new ThemeFollower(this);
     setWindowTitle(tr("Calculator"));
-    // The icon is not drawn in the window, so it is read once the window is on the screen.
-    QMetaObject::invokeMethod(
-        this, [this] { setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+    // The icon is not drawn in the window: read before the first frame, it would hold it back.
+    runAfterFirstFrame(this, [this] { setWindowIcon(applicationIcon()); });
     // Desktops match the window to its installed menu entry and icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvik"));
 

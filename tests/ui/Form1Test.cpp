@@ -306,7 +306,8 @@ void Form1Test::firstShownState() {
 }
 
 void Form1Test::showsIconAndBuiltInPicture() {
-    QVERIFY(!window_->windowIcon().pixmap(32, 32).isNull());
+    // The icon follows the first frame.
+    QTRY_VERIFY(!window_->windowIcon().pixmap(32, 32).isNull());
     QVERIFY(!control<PicturePanel>(QStringLiteral("Image1"))->picture().isNull());
 }
 

@@ -1,6 +1,8 @@
 // The main window on a screen with twice the usual pixel density (run with QT_SCALE_FACTOR=2):
 // the same layout in logical pixels, twice the device pixels, a picture drawn from its own pixels
 // at the panel's device size and an icon that stays sharp.
+#include "Artwork.h"
+#include "BakedPicture.h"
 #include "ControlTable.h"
 #include "Form1.h"
 #include "PicturePanel.h"
@@ -52,6 +54,7 @@ private slots:
     void controlsKeepTheirPlaces();
     void pictureIsDrawnAtDevicePixels();
     void memoryBorderIsOneColour();
+    void pictureIsDecodedFromTheJpeg();
     void iconStaysSharp_data();
     void iconStaysSharp();
 
@@ -143,6 +146,19 @@ void HighDpiTest::memoryBorderIsOneColour() {
     QVERIFY(line != QColor(255, 0, 0));
 }
 
+// The picture decoded at build time fits only an ordinary screen; here the JPEG is decoded at the
+// panel's device size, as before.
+void HighDpiTest::pictureIsDecodedFromTheJpeg() {
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    QVERIFY(panel != nullptr);
+    const QSize device = panel->size() * kScale;
+    QVERIFY(device != kBakedBuiltInPicture.size());
+    QImage decoded = decodeBuiltInPicture(device);
+    QCOMPARE(decoded.size(), device);
+    decoded.setDevicePixelRatio(kScale);
+    QCOMPARE(panel->picture().toImage().convertToFormat(decoded.format()), decoded);
+}
+
 void HighDpiTest::iconStaysSharp_data() {
     QTest::addColumn<int>("logicalSize");
     QTest::newRow("task bar, 32") << 32;
@@ -154,8 +170,9 @@ void HighDpiTest::iconStaysSharp_data() {
 // come out as a block of one colour, never blurred into its neighbours.
 void HighDpiTest::iconStaysSharp() {
     QFETCH(int, logicalSize);
+    // The icon follows the first frame.
+    QTRY_VERIFY(!window_->windowIcon().isNull());
     const QIcon icon = window_->windowIcon();
-    QVERIFY(!icon.isNull());
     const QImage image = icon.pixmap(QSize(logicalSize, logicalSize), kScale)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32);

@@ -1,6 +1,8 @@
 // Tests of the picture panel and Picture › Load: the panel's box, pictures of every shape filling
 // it, the open-file dialog, and files that cannot be shown leaving everything as it was.
 #include "PicturePanel.h"
+#include "Artwork.h"
+#include "BakedPicture.h"
 #include "Form1.h"
 #include "PictureLoader.h"
 #include "PictureLoads.h"
@@ -123,6 +125,7 @@ private slots:
     void cleanup();
 
     void panelHoldsItsBox();
+    void builtInPictureIsBakedAsTheDecoderGivesIt();
     void loadedPictureFillsPanel_data();
     void loadedPictureFillsPanel();
     void secondLoadReplacesFirst();
@@ -220,6 +223,18 @@ void PicturePanelTest::panelHoldsItsBox() {
     // Decoded for the screen's pixels once, so that drawing it scales nothing.
     QCOMPARE(builtIn.deviceIndependentSize(), QSizeF(kPanelGeometry.size()));
     QCOMPARE(builtIn.size(), panel()->devicePixelSize());
+}
+
+// On an ordinary screen the panel shows the picture decoded at build time, which must be exactly
+// what decoding the JPEG at the panel's size gives now.
+void PicturePanelTest::builtInPictureIsBakedAsTheDecoderGivesIt() {
+    const QSize size = panel()->devicePixelSize();
+    QCOMPARE(kBakedBuiltInPicture.size(), size);
+    const QImage decoded = decodeBuiltInPicture(size);
+    QCOMPARE(decoded.size(), size);
+    QCOMPARE(kBakedBuiltInPicture.image(), decoded);
+    QCOMPARE(builtInPicture(size).constBits(), kBakedBuiltInPicture.pixels);
+    QCOMPARE(panel()->picture().toImage().convertToFormat(decoded.format()), decoded);
 }
 
 void PicturePanelTest::loadedPictureFillsPanel_data() {

@@ -15,6 +15,7 @@ APP_LOG=""
 X11_TMP=""
 X11_SERVER_PID=""
 WM_PID="" # the window manager, set by start_window_manager
+SESSION_BUS_PID=""
 
 # The command prefix that runs a Qt program on the X server: the user's own Qt settings (another
 # platform, a scale factor, a style) must not change what is tested or measured.
@@ -62,6 +63,11 @@ cleanup() {
         wait "$APP_PID" 2>/dev/null || true
     fi
     APP_PID=""
+    if [ -n "$SESSION_BUS_PID" ]; then
+        kill -TERM "$SESSION_BUS_PID" 2>/dev/null || true
+        wait "$SESSION_BUS_PID" 2>/dev/null || true
+        SESSION_BUS_PID=""
+    fi
     if [ -n "$X11_SERVER_PID" ]; then
         kill -TERM "$X11_SERVER_PID" 2>/dev/null || true
         wait "$X11_SERVER_PID" 2>/dev/null || true
@@ -123,6 +129,27 @@ start_window_manager() {
         [ "$(now_ms)" -lt "$deadline" ] || fail "the window manager openbox did not come up"
         sleep 0.1
     done
+}
+
+# start_session_bus: starts a session bus of the script's own, as a desktop runs one, and points
+# DBUS_SESSION_BUS_ADDRESS at it; cleanup ends it by its process id.
+start_session_bus() {
+    need_tools dbus-daemon
+    x11_tmp_dir
+    local address="$X11_TMP/bus-address"
+    : >"$address"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" </dev/null \
+        >"$X11_TMP/bus.log" 2>&1 &
+    SESSION_BUS_PID=$!
+    local deadline=$(($(now_ms) + X11_SERVER_TIMEOUT_MS))
+    until grep -q . "$address"; do
+        if ! kill -0 "$SESSION_BUS_PID" 2>/dev/null || [ "$(now_ms)" -ge "$deadline" ]; then
+            fail "the session bus (dbus-daemon) did not start: $(cat "$X11_TMP/bus.log")"
+        fi
+        sleep 0.02
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # start_app BINARY [ARGS...]: starts the program in the background.

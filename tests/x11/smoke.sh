@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the program on a private X server and checks its main window as the window manager
-# sees it: title, fixed size, and that Ctrl+X ends the program.
+# sees it: title, fixed size, icon, and that Ctrl+X ends the program.
 # Usage: smoke.sh PATH_TO_ORVIK
 set -euo pipefail
 
@@ -36,8 +36,17 @@ max=$(size_hint "$main" maximum)
 [ "$min" = "$width $height" ] ||
     fail "WM_NORMAL_HINTS fixes the size at $min, but the window is $width $height"
 
+# The icon is set once the first frame is drawn, so it may come a moment after the map.
+deadline=$(($(now_ms) + 5000))
+until xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)'; do
+    [ "$(now_ms)" -lt "$deadline" ] ||
+        fail "the window has no 32 x 32 icon (_NET_WM_ICON) 5 s after it showed"
+    sleep 0.05
+done
+
 press_keys "$main" ctrl+x
 wait_for_exit "Ctrl+X"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
 
-echo "PASS: window 'Calculator' ${width}x${height} (menu bar $menu_bar), fixed size, Ctrl+X exits 0"
+echo "PASS: window 'Calculator' ${width}x${height} (menu bar $menu_bar), fixed size, icon," \
+    "Ctrl+X exits 0"
