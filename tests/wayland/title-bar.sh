@@ -62,19 +62,59 @@ alive_after() {
 
 # wait_for WHAT COMMAND...: reads the screen until COMMAND succeeds; the program must stay alive.
 wait_for() {
-    local what=$1
-    shift
-    local deadline=$(($(now_ms) + state_timeout_ms))
+    until_shown "$state_timeout_ms" "$@" ||
+        fail "$((state_timeout_ms / 1000)) s after $1 the screen did not show it (kept in $shot)"
+}
+
+# until_shown TIMEOUT_MS WHAT COMMAND...: reads the screen until COMMAND succeeds, for at most
+# TIMEOUT_MS; the program must stay alive.
+until_shown() {
+    local deadline=$(($(now_ms) + $1)) what=$2
+    shift 2
     while :; do
         alive_after "$what"
         read_screen
         if "$@"; then
             return 0
         fi
-        [ "$(now_ms)" -lt "$deadline" ] ||
-            fail "$((state_timeout_ms / 1000)) s after $what the screen did not show it (kept in $shot)"
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
         sleep 0.2
     done
+}
+
+# press KEY...: holds each key in turn and lets them go in the opposite order, slowly enough for
+# weston, which reads the keys of its X window one by one, to see each modifier held.
+press() {
+    local key i
+    xdotool windowfocus --sync "$output"
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.05
+    done
+    for ((i = $#; i > 0; i--)); do
+        xdotool keyup "${!i}"
+        sleep 0.05
+    done
+}
+
+# shortcut X Y WHAT KEYS COMMAND...: clicks at X, Y to make the window weston's active one, presses
+# KEYS (blank-separated), and waits until COMMAND shows their effect. Under load weston at times leaves the window
+# inactive after it changed state (its title bar drawn grey), and keys typed then reach no
+# window, so a shortcut that changed nothing is typed again, up to three times; one that took
+# effect late would have shown before the next try.
+shortcut() {
+    local x=$1 y=$2 what=$3 keys=$4 try
+    shift 4
+    for try in 1 2 3; do
+        click_at "$x" "$y"
+        sleep 0.5
+        # shellcheck disable=SC2086 # the keys of the shortcut, one word each
+        press $keys
+        if until_shown $((state_timeout_ms / 3)) "$what" "$@"; then
+            return 0
+        fi
+    done
+    fail "$((state_timeout_ms / 1000)) s after $what the screen did not show it (kept in $shot)"
 }
 
 click_at() {
@@ -102,11 +142,12 @@ content=$(pixels $((left + frame_side)) $((top + frame_top)) "$client_width" "$c
 click_at $((left + width - 40)) $((top + 15))
 wait_for "the click on the maximise button" content_at "$frame_side" "$frame_top"
 
-xdotool windowfocus --sync "$output"
-xdotool key --clearmodifiers super+shift+f
-wait_for "weston's full-screen shortcut (Super+Shift+F)" content_at 0 0
-xdotool key --clearmodifiers super+shift+f
-wait_for "leaving full screen" content_at "$frame_side" "$frame_top"
+# A click on the title bar's middle, and in full screen on the client area between the display
+# and the keypad, where no control lies.
+shortcut $((output_width / 2)) 15 "weston's full-screen shortcut (Super+Shift+F)" "super shift f" \
+    content_at 0 0
+shortcut 120 $((menu_bar + 60)) "leaving full screen" "super shift f" \
+    content_at "$frame_side" "$frame_top"
 
 # Key centres in the client area: "1", "2", "+", "=", "C" and "3"; the display.
 client_left=$frame_side client_top=$((frame_top + menu_bar))
@@ -128,8 +169,18 @@ wait_for "C 3 after 1 + 2 =, which must show what 1 + 2 = showed" shows_three
 click_at $((output_width - 40)) 15
 wait_for "the click on the restore button" normal_window
 
-xdotool windowfocus --sync "$output"
-xdotool key --clearmodifiers ctrl+x
+# Ctrl+X, typed again like the shortcuts above while the program runs on.
+read -r width height left top < <(surface_box)
+for try in 1 2 3; do
+    click_at $((left + width / 2)) $((top + 15))
+    sleep 0.5
+    press ctrl x
+    deadline=$(($(now_ms) + state_timeout_ms / 3))
+    while kill -0 "$APP_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
+        sleep 0.05
+    done
+    kill -0 "$APP_PID" 2>/dev/null || break
+done
 wait_for_exit "Ctrl+X"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
 
