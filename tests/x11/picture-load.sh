@@ -39,14 +39,21 @@ pick_in_dialog() {
         done
         sleep 0.1
     done
-    press_keys "$dialog" ctrl+a
-    xdotool type --delay 2 "$file"
-    xdotool key Return
-    deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS))
-    while xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable'; do
-        [ "$(now_ms)" -lt "$deadline" ] || fail "the dialog did not close on Return"
-        sleep 0.05
+    # Under load the dialog's completion list can take a key meant for the dialog, so a name that
+    # did not close the dialog is typed again.
+    local try
+    for try in 1 2 3; do
+        press_keys "$dialog" ctrl+a
+        xdotool type --delay 20 "$file"
+        xdotool key Return
+        deadline=$(($(now_ms) + X11_WINDOW_TIMEOUT_MS / 3))
+        while xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable'; do
+            [ "$(now_ms)" -lt "$deadline" ] || continue 2
+            sleep 0.05
+        done
+        return 0
     done
+    fail "the dialog did not close on Return"
 }
 
 # A load that never ends: the decoder is stopped before it can read the file.
