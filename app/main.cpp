@@ -1,7 +1,7 @@
+#include "ApplicationSetup.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
 #include "PlatformFallback.h"
-#include "UserLanguage.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     orvik::addPlatformFallbacks();
     orvik::FontconfigWarmUp fonts;
     QApplication app(argc, argv);
-    orvik::installQtTranslation(&app);
+    orvik::setUpApplication(app);
     fonts.wait();
     orvik::Form1 window;
     window.show();

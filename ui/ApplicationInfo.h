@@ -7,4 +7,7 @@ inline constexpr char kApplicationTitle[] = "Orvik";
 
 inline constexpr char kVersionText[] = "Version 1.1";
 
+// Desktops match the windows to the installed menu entry and icon by this id.
+inline constexpr char kApplicationId[] = "org.example.Orvik";
+
 } // namespace orvik

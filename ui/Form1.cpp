@@ -3,7 +3,6 @@
 #include "AfterFirstFrame.h"
 #include "Artwork.h"
 #include "ControlTable.h"
-#include "DeferredIconStyle.h"
 #include "GraphicalButtonStyle.h"
 #include "KeyTable.h"
 #include "LockedDisplay.h"
@@ -55,15 +54,10 @@ Form1::Form1(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       state_(QLocale().decimalPoint().toStdString()) {
-    if (qobject_cast<DeferredIconStyle*>(QApplication::style()) == nullptr) {
-        QApplication::setStyle(new DeferredIconStyle);
-    }
     new ThemeFollower(this);
     setWindowTitle(tr("Calculator"));
     // The icon is not drawn in the window: read before the first frame, it would hold it back.
     runAfterFirstFrame(this, [this] { setWindowIcon(applicationIcon()); });
-    // Desktops match the window to its installed menu entry and icon by this id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvik"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

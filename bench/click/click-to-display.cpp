@@ -1,5 +1,6 @@
 // The time from a key click to the display showing the key's text, through the window's widgets.
 #include "Form1.h"
+#include "ProgramTestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,5 +59,5 @@ void ClickToDisplay::click() {
     QVERIFY(allShown);
 }
 
-QTEST_MAIN(ClickToDisplay)
+ORVIK_TEST_MAIN(ClickToDisplay)
 #include "click-to-display.moc"

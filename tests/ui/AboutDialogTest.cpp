@@ -2,6 +2,7 @@
 // the keys that close it, the keypad while it is open, and how the program ends with it open.
 #include "AboutControlTable.h"
 #include "Form1.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 #include "frmAbout.h"
 
@@ -363,5 +364,5 @@ void AboutDialogTest::exitClosesDialogToo() {
     QCOMPARE(runEventLoop(), 0);
 }
 
-QTEST_MAIN(AboutDialogTest)
+ORVIK_TEST_MAIN(AboutDialogTest)
 #include "AboutDialogTest.moc"

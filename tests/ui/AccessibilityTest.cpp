@@ -3,6 +3,7 @@
 // id by which desktops know the app. That changes are announced is checked over AT-SPI
 // (tests/a11y).
 #include "Form1.h"
+#include "ProgramTestMain.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -273,5 +274,5 @@ void AccessibilityTest::desktopFileNameNamesTheMenuEntry() {
     QCOMPARE(QGuiApplication::desktopFileName(), entry.completeBaseName());
 }
 
-QTEST_MAIN(AccessibilityTest)
+ORVIK_TEST_MAIN(AccessibilityTest)
 #include "AccessibilityTest.moc"

@@ -3,6 +3,7 @@
 // default light palette, in a dark one and in faulty ones.
 #include "AboutControlTable.h"
 #include "Form1.h"
+#include "ProgramTestMain.h"
 #include "ReadableColours.h"
 #include "RenderedPixels.h"
 
@@ -281,5 +282,5 @@ void ContrastTest::followsThemeChange() {
     QVERIFY(textContrast(title) >= kText);
 }
 
-QTEST_MAIN(ContrastTest)
+ORVIK_TEST_MAIN(ContrastTest)
 #include "ContrastTest.moc"

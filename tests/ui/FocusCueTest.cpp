@@ -2,6 +2,7 @@
 // draws a cue around its caption. Run at scale 1 and 2 and under another style than the default.
 #include "ControlTable.h"
 #include "Form1.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 #include "RenderedPixels.h"
 
@@ -73,5 +74,5 @@ void FocusCueTest::everyKeyShowsFocusCue() {
             QStringLiteral("the change does not frame the caption: %1").arg(cue.describeExtent())));
 }
 
-QTEST_MAIN(FocusCueTest)
+ORVIK_TEST_MAIN(FocusCueTest)
 #include "FocusCueTest.moc"

@@ -6,6 +6,7 @@
 #include "KeyTable.h"
 #include "KeyWords.h"
 #include "PicturePanel.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 
 #include <QAction>
@@ -567,5 +568,5 @@ void Form1Test::exitEndsEventLoop() {
     QCOMPARE(display()->text(), QStringLiteral("0"));
 }
 
-QTEST_MAIN(Form1Test)
+ORVIK_TEST_MAIN(Form1Test)
 #include "Form1Test.moc"

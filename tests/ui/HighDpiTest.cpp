@@ -6,6 +6,7 @@
 #include "ControlTable.h"
 #include "Form1.h"
 #include "PicturePanel.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 
 #include <QIcon>
@@ -191,5 +192,5 @@ void HighDpiTest::iconStaysSharp() {
     }
 }
 
-QTEST_MAIN(HighDpiTest)
+ORVIK_TEST_MAIN(HighDpiTest)
 #include "HighDpiTest.moc"

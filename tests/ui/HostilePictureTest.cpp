@@ -6,6 +6,7 @@
 #include "PictureLoader.h"
 #include "PictureLoads.h"
 #include "PicturePanel.h"
+#include "ProgramTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -227,5 +228,5 @@ void HostilePictureTest::hostileFile() {
     QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("42"));
 }
 
-QTEST_MAIN(HostilePictureTest)
+ORVIK_TEST_MAIN(HostilePictureTest)
 #include "HostilePictureTest.moc"

@@ -3,6 +3,7 @@
 // each case first checks that it runs in its language.
 #include "ControlTable.h"
 #include "Form1.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 #include "UserLanguage.h"
 #include "frmAbout.h"
@@ -74,7 +75,6 @@ private:
 };
 
 void LanguageTest::initTestCase() {
-    installQtTranslation(qApp);
     // The display's separator follows the locale; these cases compare texts written with ".".
     QLocale::setDefault(QLocale::c());
 }
@@ -166,5 +166,5 @@ void LanguageTest::windowsAreDrawnLeftToRight() {
     }
 }
 
-QTEST_MAIN(LanguageTest)
+ORVIK_TEST_MAIN(LanguageTest)
 #include "LanguageTest.moc"

@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "PictureLoader.h"
 #include "PictureLoads.h"
+#include "ProgramTestMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -562,5 +563,5 @@ void PicturePanelTest::decoderPastItsDeadlineLeavesPictureAndTells() {
     QCOMPARE(display(), QStringLiteral("42"));
 }
 
-QTEST_MAIN(PicturePanelTest)
+ORVIK_TEST_MAIN(PicturePanelTest)
 #include "PicturePanelTest.moc"

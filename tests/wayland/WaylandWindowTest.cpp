@@ -4,6 +4,7 @@
 // window must take while its client area keeps its size and its controls their places.
 #include "Form1.h"
 #include "KeyTable.h"
+#include "ProgramTestMain.h"
 #include "QtConversions.h"
 #include "frmAbout.h"
 
@@ -153,5 +154,5 @@ void WaylandWindowTest::aboutDialogKeepsItsControls() {
     QCOMPARE(controlPlaces(about), places);
 }
 
-QTEST_MAIN(WaylandWindowTest)
+ORVIK_TEST_MAIN(WaylandWindowTest)
 #include "WaylandWindowTest.moc"
