@@ -1,5 +1,7 @@
 #include "PictureFormats.h"
 
+#include "ByteView.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -29,20 +31,15 @@ bool startsWith(Bytes bytes, std::string_view signature) {
                       [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
 }
 
-std::uint32_t littleEndian32(Bytes bytes, std::size_t at) {
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
-}
-
 // "BM" alone starts many files; the size of the header that follows tells a bitmap apart.
 bool isBmp(Bytes bytes) {
     constexpr std::size_t kInfoHeaderAt = 14;
-    if (!startsWith(bytes, "BM") || bytes.size() < kInfoHeaderAt + 4) {
+    std::uint32_t infoHeaderSize = 0;
+    if (!startsWith(bytes, "BM") || !ByteView(bytes).le32(kInfoHeaderAt, infoHeaderSize)) {
         return false;
     }
     constexpr std::array<std::uint32_t, 6> kInfoHeaderSizes{12, 40, 52, 56, 108, 124};
-    return std::ranges::find(kInfoHeaderSizes, littleEndian32(bytes, kInfoHeaderAt)) !=
-           kInfoHeaderSizes.end();
+    return std::ranges::find(kInfoHeaderSizes, infoHeaderSize) != kInfoHeaderSizes.end();
 }
 
 bool isWebP(Bytes bytes) {
