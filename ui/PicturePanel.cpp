@@ -47,6 +47,10 @@ void PicturePanel::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().window());
         return;
     }
+    // The panel paints all of itself, so a picture's transparent parts show the window behind.
+    if (shown.hasAlphaChannel()) {
+        painter.fillRect(rect(), palette().window());
+    }
     // A picture decoded for this box is drawn pixel for pixel; only one decoded for another
     // screen's pixel ratio is scaled here.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

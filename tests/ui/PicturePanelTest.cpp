@@ -130,6 +130,7 @@ private slots:
     void loadedPictureFillsPanel_data();
     void loadedPictureFillsPanel();
     void secondLoadReplacesFirst();
+    void transparentPartsShowTheWindow();
     void loadChangesNothingOfCalculator();
     void cancelKeepsPicture();
     void loadOpensOneModalFileDialog();
@@ -173,6 +174,14 @@ void PicturePanelTest::initTestCase() {
     write(quarters(40, 20), file("turned.tiff"), "tiff", QImageIOHandler::TransformationRotate90);
     write(quarters(60, 60), file("png-named.jpg"), "png");
     write(filled(kRed), file("red.png"), "png");
+    QImage halfClear(64, 48, QImage::Format_ARGB32);
+    halfClear.fill(Qt::transparent);
+    for (int y = 0; y < halfClear.height(); ++y) {
+        for (int x = halfClear.width() / 2; x < halfClear.width(); ++x) {
+            halfClear.setPixelColor(x, y, kRed);
+        }
+    }
+    write(halfClear, file("half-clear.png"), "png");
     write(filled(kBlue), file("blue.png"), "png");
 
     writeBytes(file("empty.png"), {});
@@ -282,6 +291,18 @@ void PicturePanelTest::loadedPictureFillsPanel() {
                                 .arg(corner.bottom)
                                 .arg(describe(actual), describe(corner.expected))));
     }
+}
+
+// A picture with transparent parts shows the window behind them, not what the panel showed before.
+void PicturePanelTest::transparentPartsShowTheWindow() {
+    QVERIFY(!loadByKeys(file("blue.png")).shown);
+    QVERIFY(!loadByKeys(file("half-clear.png")).shown);
+    panel()->repaint();
+    const QImage shown = window_->grab().toImage();
+    const QPoint panelAt = panel()->mapTo(window_.get(), QPoint(0, 0));
+    const QColor left = shown.pixelColor(panelAt + QPoint(20, 112));
+    QVERIFY2(near(left, panel()->palette().color(QPalette::Window)), qPrintable(describe(left)));
+    QVERIFY(near(shown.pixelColor(panelAt + QPoint(130, 112)), kRed));
 }
 
 void PicturePanelTest::secondLoadReplacesFirst() {
