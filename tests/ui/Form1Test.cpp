@@ -3,8 +3,7 @@
 #include "Form1.h"
 #include "ControlTable.h"
 #include "GraphicalButtonStyle.h"
-#include "KeyTable.h"
-#include "KeyWords.h"
+#include "KeyClicks.h"
 #include "PicturePanel.h"
 #include "ProgramTestMain.h"
 #include "QtConversions.h"
@@ -113,8 +112,6 @@ private:
     template <typename T = QWidget> T* control(const QString& name) const {
         return window_->findChild<T*>(name);
     }
-    QPushButton* keyCaptioned(const QString& caption) const;
-    void clickKeys(const QString& sequence);
     QLineEdit* display() const { return control<QLineEdit>(QStringLiteral("Text1")); }
     QLabel* indicator() const { return control<QLabel>(QStringLiteral("Label1")); }
 
@@ -133,20 +130,6 @@ void Form1Test::init() {
 }
 
 void Form1Test::cleanup() { window_.reset(); }
-
-QPushButton* Form1Test::keyCaptioned(const QString& caption) const {
-    const KeyInfo* key = keyByCaption(caption.toStdString());
-    return key == nullptr ? nullptr : control<QPushButton>(qtText(key->control));
-}
-
-void Form1Test::clickKeys(const QString& sequence) {
-    for (const std::string& word : test::splitKeys(sequence.toStdString())) {
-        const QString caption = qtText(word);
-        QPushButton* key = keyCaptioned(caption);
-        QVERIFY2(key != nullptr, qPrintable("no key captioned " + caption));
-        QTest::mouseClick(key, Qt::LeftButton);
-    }
-}
 
 void Form1Test::controlsMatchTable_data() {
     QTest::addColumn<QString>("name");
@@ -276,7 +259,7 @@ void Form1Test::captionsFitWhateverTheFont() {
                                 .arg(face.width())
                                 .arg(face.height())));
     }
-    clickKeys(QStringLiteral("5 / 0 ="));
+    test::clickKeys(*window_, QStringLiteral("5 / 0 ="));
     QCOMPARE(display()->text(), QStringLiteral("Cannot Devide By Zero"));
     QCOMPARE(display()->font().pointSizeF(), controlByName("Text1")->fontPointSize);
     QVERIFY(QFontMetrics(display()->font()).horizontalAdvance(display()->text()) <
@@ -358,7 +341,7 @@ void Form1Test::clickedKeysShowResult() {
     QFETCH(QString, shown);
     QFETCH(QString, memory);
 
-    clickKeys(keys);
+    test::clickKeys(*window_, keys);
     if (QTest::currentTestFailed()) {
         return;
     }
@@ -370,7 +353,7 @@ void Form1Test::memoryIndicatorTextIsRed() {
     // Inside the border only: the text is red, the border's colour is free.
     const QRect inside = indicator()->contentsRect();
     QVERIFY(!hasRedPixel(indicator()->grab(inside).toImage()));
-    clickKeys(QStringLiteral("5 MS"));
+    test::clickKeys(*window_, QStringLiteral("5 MS"));
     QCOMPARE(indicator()->text(), QStringLiteral("M"));
     QVERIFY(hasRedPixel(indicator()->grab(inside).toImage()));
 }
@@ -426,7 +409,7 @@ void Form1Test::tabCyclesFocusOrder() {
         if (item == QLatin1String("Text1")) {
             return display();
         }
-        return keyCaptioned(item);
+        return test::keyCaptioned(*window_, item);
     };
     QCOMPARE(QApplication::focusWidget(), controlAt(0));
     for (qsizetype i = 1; i <= order.size(); ++i) {
@@ -457,14 +440,14 @@ void Form1Test::typingIntoDisplayChangesNothing() {
     QFETCH(QKeySequence, keys);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("999"));
-    clickKeys(QStringLiteral("1 2"));
+    test::clickKeys(*window_, QStringLiteral("1 2"));
     QTest::mouseClick(display(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), display());
 
     typeKeys(keys);
     QCOMPARE(display()->text(), QStringLiteral("12"));
     // The engine reads its number back from the display: it must still be the one it wrote.
-    clickKeys(QStringLiteral("+ 1 ="));
+    test::clickKeys(*window_, QStringLiteral("+ 1 ="));
     QCOMPARE(display()->text(), QStringLiteral("13"));
 }
 

@@ -3,6 +3,7 @@
 // the picture kept when refused, the window's memory flat and the keys still computing.
 #include "Form1.h"
 #include "HostilePictures.h"
+#include "KeyClicks.h"
 #include "PictureLoader.h"
 #include "PictureLoads.h"
 #include "PicturePanel.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -74,7 +74,6 @@ private slots:
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
-    void clickKeys(const QStringList& controls);
 
     QTemporaryDir dir_;
     std::unique_ptr<Form1> window_;
@@ -142,14 +141,6 @@ void HostilePictureTest::init() {
 }
 
 void HostilePictureTest::cleanup() { window_.reset(); }
-
-void HostilePictureTest::clickKeys(const QStringList& controls) {
-    for (const QString& name : controls) {
-        auto* key = window_->findChild<QPushButton*>(name);
-        QVERIFY2(key != nullptr, qPrintable(name));
-        QTest::mouseClick(key, Qt::LeftButton);
-    }
-}
 
 void HostilePictureTest::hostileFile_data() {
     QTest::addColumn<QString>("name");
@@ -224,7 +215,7 @@ void HostilePictureTest::hostileFile() {
         QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file(name))),
                  qPrintable(warning.text));
     }
-    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("42"));
 }
 

@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "BakedPicture.h"
 #include "Form1.h"
+#include "KeyClicks.h"
 #include "PictureLoader.h"
 #include "PictureLoads.h"
 #include "ProgramTestMain.h"
@@ -16,7 +17,6 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,7 +157,6 @@ private:
     // The same, with `asker` standing in for the dialog.
     Warning loadByKeys(Form1::FileNameAsker asker);
     Warning awaitLoad() { return test::awaitLoad(*window_); }
-    void clickKeys(const QStringList& controls);
     // The shown panel's colour near one corner, in device pixels.
     QColor shownNear(const QImage& shown, bool right, bool bottom) const;
 
@@ -210,14 +209,6 @@ Warning PicturePanelTest::loadByKeys(const QString& fileName) {
 
 Warning PicturePanelTest::loadByKeys(Form1::FileNameAsker asker) {
     return test::loadByKeys(*window_, std::move(asker));
-}
-
-void PicturePanelTest::clickKeys(const QStringList& controls) {
-    for (const QString& name : controls) {
-        auto* key = window_->findChild<QPushButton*>(name);
-        QVERIFY2(key != nullptr, qPrintable(name));
-        QTest::mouseClick(key, Qt::LeftButton);
-    }
 }
 
 QColor PicturePanelTest::shownNear(const QImage& shown, bool right, bool bottom) const {
@@ -313,7 +304,7 @@ void PicturePanelTest::secondLoadReplacesFirst() {
 }
 
 void PicturePanelTest::loadChangesNothingOfCalculator() {
-    clickKeys({"cbo5", "cboMS", "cbo1", "cbo2", "cboPlus", "cbo3", "cboDec"});
+    test::clickKeys(*window_, QStringLiteral("5 MS 1 2 + 3 ."));
     const CalculatorState before = window_->state();
     const QString shown = display();
     const QString memory = window_->findChild<QWidget*>("Label1")->property("text").toString();
@@ -405,7 +396,7 @@ void PicturePanelTest::badFileKeepsPictureAndWarns() {
     QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
 
-    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
 }
 
@@ -429,7 +420,7 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
     QFETCH(QString, reason);
     const QString path = file(QStringLiteral("changing.png"));
     write(filled(kRed), path, "png");
-    clickKeys({"cbo5", "cboMS", "cbo8"});
+    test::clickKeys(*window_, QStringLiteral("5 MS 8"));
     const CalculatorState before = window_->state();
     const qint64 builtIn = panel()->picture().cacheKey();
 
@@ -451,7 +442,7 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
     QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
     QVERIFY(window_->state() == before);
-    clickKeys({"cboPlus", "cbo2", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("+ 2 ="));
     QCOMPARE(display(), QStringLiteral("10"));
 }
 
@@ -501,7 +492,7 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     const qint64 growth = peakResidentKiB() - peakBefore;
     QVERIFY2(growth < 64 * 1024,
              qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(growth)));
-    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
 }
 
@@ -530,7 +521,7 @@ void PicturePanelTest::keysComputeWhileADecodeRuns() {
 
     QElapsedTimer clock;
     clock.start();
-    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(window_->pictureLoader()->isLoading());
@@ -580,7 +571,7 @@ void PicturePanelTest::decoderPastItsDeadlineLeavesPictureAndTells() {
     QVERIFY2(warning.reason.contains("longer than 1 seconds"), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
     QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
-    clickKeys({"cbo7", "cboMul", "cbo6", "cboResult"});
+    test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
 }
 

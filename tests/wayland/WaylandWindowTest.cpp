@@ -3,15 +3,13 @@
 // that Qt draws on Wayland sends it; the compositor then configures a larger surface, which the
 // window must take while its client area keeps its size and its controls their places.
 #include "Form1.h"
-#include "KeyTable.h"
+#include "KeyClicks.h"
 #include "ProgramTestMain.h"
-#include "QtConversions.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -55,7 +53,6 @@ private slots:
 private:
     void addStateRows();
     void enterStates(QWidget* window, Qt::WindowStates states);
-    void clickKeys(std::initializer_list<const char*> captions);
 
     std::unique_ptr<Form1> window_;
 };
@@ -94,16 +91,6 @@ void WaylandWindowTest::enterStates(QWidget* window, Qt::WindowStates states) {
     window->repaint();
 }
 
-void WaylandWindowTest::clickKeys(std::initializer_list<const char*> captions) {
-    for (const char* caption : captions) {
-        const KeyInfo* key = keyByCaption(caption);
-        QVERIFY(key != nullptr);
-        auto* button = window_->findChild<QPushButton*>(qtText(key->control));
-        QVERIFY(button != nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-}
-
 void WaylandWindowTest::mainWindowKeepsClientArea_data() { addStateRows(); }
 
 void WaylandWindowTest::mainWindowKeepsClientArea() {
@@ -119,7 +106,7 @@ void WaylandWindowTest::mainWindowKeepsClientArea() {
         QCOMPARE(client->size(), kClientSize);
         QCOMPARE(controlPlaces(window_.get()), places);
     }
-    clickKeys({"1", "+", "2", "="});
+    test::clickKeys(*window_, QStringLiteral("1 + 2 ="));
     QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("3"));
     QCOMPARE(window_->state().display, "3");
 
@@ -146,7 +133,7 @@ void WaylandWindowTest::aboutDialogKeepsItsControls() {
         QCOMPARE(controlPlaces(about), places);
     }
     // The main window stays usable under the enlarged dialog.
-    clickKeys({"1", "+", "2", "="});
+    test::clickKeys(*window_, QStringLiteral("1 + 2 ="));
     QCOMPARE(window_->state().display, "3");
 
     enterStates(about, Qt::WindowNoState);
