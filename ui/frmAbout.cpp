@@ -152,8 +152,8 @@ void frmAbout::layOut() {
             }
             const int needed =
                 label->wordWrap() ? label->heightForWidth(box.width()) : label->sizeHint().height();
-            if (needed > roomBelow(control)) {
-                grownRows_.append({control.top, needed - roomBelow(control)});
+            if (const int spare = roomBelow(control); needed > spare) {
+                grownRows_.append({control.top, needed - spare});
             }
             box.setHeight(std::max(box.height(), needed));
         }
