@@ -1,7 +1,6 @@
 #include "DecoderLimits.h"
 
 #include "PictureBudget.h"
-#include "PictureFileSnapshot.h"
 #include "Sanitizers.h"
 
 namespace orvik {

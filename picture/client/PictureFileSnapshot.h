@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadReport.h"
+#include "PictureBudget.h"
 #include "UniqueFd.h"
 
 #include <QString>
@@ -8,10 +9,6 @@
 #include <cstdint>
 
 namespace orvik {
-
-// The largest picture file Orvik opens, in any format: reading 64 MB of JPEG data takes the
-// decoder about a second.
-inline constexpr std::int64_t kPictureFileBytes = 64 * 1024 * 1024;
 
 // A picture file's bytes as they were when it was read, in a memory file sealed against any
 // change; or why the file cannot be read as a picture file.

@@ -9,6 +9,10 @@
 
 namespace orvik {
 
+// The largest picture file Orvik opens, in any format: reading 64 MB of JPEG data takes the
+// decoder about a second.
+inline constexpr std::int64_t kPictureFileBytes = 64 * 1024 * 1024;
+
 // What a picture file's header says, before any of its image data is decoded.
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
