@@ -15,6 +15,7 @@
 #include "Form1.h"
 #include "PictureLoader.h"
 #include "PicturePanel.h"
+#include "ProcessProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,16 +46,6 @@ constexpr quint32 kBombSide = 40000;
 constexpr int kDialogOpenMs = 300;
 constexpr int kClickEveryMs = 5;
 
-long peakKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
-
 // In the child: one Picture › Load of `file` in a fresh window; prints
 // "MS_TO_PAINT_OR_REFUSAL WORST_CLICK_MS MEDIAN_CLICK_MS IDLE_PEAK_KIB LOAD_PEAK_KIB SHOWN".
 int childMain(const QString& file) {
@@ -69,7 +59,7 @@ int childMain(const QString& file) {
     while (settle.elapsed() < 300) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    const long idlePeak = peakKiB();
+    const long idlePeak = orvik::test::peakResidentKiB();
     const qint64 builtIn = panel->picture().cacheKey();
 
     QElapsedTimer clock;
@@ -142,8 +132,8 @@ int childMain(const QString& file) {
     // A refused picture is never painted: its time is the load's end.
     std::printf("%.3f %.3f %.3f %ld %ld %d\n", double(shown ? paintedAt : finishedAt) / 1e6,
                 clicks.empty() ? 0.0 : clicks.back(),
-                clicks.empty() ? 0.0 : clicks[clicks.size() / 2], idlePeak, peakKiB(),
-                shown ? 1 : 0);
+                clicks.empty() ? 0.0 : clicks[clicks.size() / 2], idlePeak,
+                orvik::test::peakResidentKiB(), shown ? 1 : 0);
     return 0;
 }
 

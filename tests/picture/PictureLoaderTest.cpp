@@ -2,13 +2,13 @@
 // and the sandbox it enters, its deadline, its processor-time and memory limits, a reply it
 // does not believe, and that no decoder outlives a cancel or the loader.
 #include "PictureLoader.h"
+#include "ProcessProbe.h"
 #include "Sanitizers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,21 +29,14 @@ QString fakeDecoder(const char* way) {
         .filePath(QStringLiteral("orvik-fake-decoder-%1").arg(QLatin1String(way)));
 }
 
-// The decoder process has ended and been reaped: no process has its number any more.
-bool gone(qint64 pid) {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
 QString procFile(qint64 pid, const char* name) {
     QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
 // The value of `field` in /proc/PID/status, such as "NoNewPrivs".
-QString statusField(qint64 pid, const QString& field) {
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
-                                  QRegularExpression::MultilineOption);
-    return line.match(procFile(pid, "status")).captured(1).trimmed();
+QString statusField(qint64 pid, const char* field) {
+    return QString::fromStdString(test::statusField(static_cast<pid_t>(pid), field));
 }
 
 // The soft and hard values of a line of /proc/PID/limits, such as "Max cpu time".
@@ -114,9 +107,8 @@ void PictureLoaderTest::decoderStartsUnderItsLimitsAndSandbox() {
     const qint64 pid = loader.decoderProcessId();
     QVERIFY(pid > 0);
     // Once its readers are loaded it enters its sandbox, then waits for the request.
-    QTRY_COMPARE_WITH_TIMEOUT(statusField(pid, QStringLiteral("Seccomp")), QStringLiteral("2"),
-                              5000);
-    QCOMPARE(statusField(pid, QStringLiteral("NoNewPrivs")), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(statusField(pid, "Seccomp"), QStringLiteral("2"), 5000);
+    QCOMPARE(statusField(pid, "NoNewPrivs"), QStringLiteral("1"));
     QCOMPARE(limit(pid, QStringLiteral("Max cpu time")), (QStringList{"5", "6"}));
     QCOMPARE(limit(pid, QStringLiteral("Max file size")), (QStringList{"0", "0"}));
     QCOMPARE(limit(pid, QStringLiteral("Max core file size")), (QStringList{"0", "0"}));
@@ -144,7 +136,7 @@ void PictureLoaderTest::decoderMadeAheadIsTheOneThatLoads() {
     const auto result = finished.takeFirst().at(0).value<PictureLoad>();
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.picture.size(), kPanel);
-    QTRY_VERIFY(gone(ahead));
+    QTRY_VERIFY(test::processGone(ahead));
 }
 
 void PictureLoaderTest::deadlineEndsAStalledDecoder() {
@@ -161,7 +153,7 @@ void PictureLoaderTest::deadlineEndsAStalledDecoder() {
     QCOMPARE(result.report.outcome, Outcome::TookTooLong);
     QVERIFY2(result.error.contains(QStringLiteral("longer than 0.8 seconds")),
              qPrintable(result.error));
-    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
 }
 
 void PictureLoaderTest::processorTimeLimitEndsASpinningDecoder() {
@@ -229,7 +221,7 @@ void PictureLoaderTest::cancelEndsTheDecoder() {
     loader.cancel();
 
     QVERIFY(!loader.isLoading());
-    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
     QTest::qWait(100);
     QCOMPARE(finished.count(), 0);
 }
@@ -243,7 +235,7 @@ void PictureLoaderTest::destroyedLoaderEndsTheDecoder() {
 
     loader.reset();
 
-    QVERIFY(gone(pid));
+    QVERIFY(test::processGone(pid));
 }
 
 QTEST_GUILESS_MAIN(PictureLoaderTest)

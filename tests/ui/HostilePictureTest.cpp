@@ -7,6 +7,7 @@
 #include "PictureLoader.h"
 #include "PictureLoads.h"
 #include "PicturePanel.h"
+#include "ProcessProbe.h"
 #include "ProgramTestMain.h"
 
 #include <QApplication>
@@ -33,23 +34,15 @@ constexpr qint64 kMiB = 1024 * 1024;
 // What the window's memory may grow by while it loads a picture.
 constexpr qint64 kWindowGrowth = 16 * kMiB;
 
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
-
 // The largest resident size of this process while it lives, sampled every few milliseconds.
 class MemoryWatch {
 public:
-    MemoryWatch() : peak_(residentBytes()) {
+    MemoryWatch() : peak_(test::residentBytes()) {
         QObject::connect(&timer_, &QTimer::timeout, &timer_,
-                         [this] { peak_ = std::max(peak_, residentBytes()); });
+                         [this] { peak_ = std::max<qint64>(peak_, test::residentBytes()); });
         timer_.start(2);
     }
-    qint64 peak() const { return std::max(peak_, residentBytes()); }
+    qint64 peak() const { return std::max<qint64>(peak_, test::residentBytes()); }
 
 private:
     QTimer timer_;
@@ -191,7 +184,7 @@ void HostilePictureTest::hostileFile() {
     QFETCH(int, withinMs);
     auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
     const qint64 builtIn = panel->picture().cacheKey();
-    const qint64 idle = residentBytes();
+    const qint64 idle = test::residentBytes();
     const MemoryWatch memory;
     QElapsedTimer clock;
     clock.start();

@@ -7,6 +7,7 @@
 #include "KeyClicks.h"
 #include "PictureLoader.h"
 #include "PictureLoads.h"
+#include "ProcessProbe.h"
 #include "ProgramTestMain.h"
 
 #include <QApplication>
@@ -446,20 +447,6 @@ void PicturePanelTest::fileChangedAfterDialogKeepsPicture() {
     QCOMPARE(display(), QStringLiteral("10"));
 }
 
-// The peak resident memory of this process so far, in KiB.
-static qint64 peakResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("start");
@@ -479,7 +466,7 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     writeBytes(path, start);
     QFile grow(path);
     QVERIFY(grow.resize(qint64(1) << 30));
-    const qint64 peakBefore = peakResidentKiB();
+    const qint64 peakBefore = test::peakResidentKiB();
     const qint64 builtIn = panel()->picture().cacheKey();
 
     const Warning warning = loadByKeys(path);
@@ -489,16 +476,11 @@ void PicturePanelTest::hugeSparseFileIsRefusedWithoutReadingIt() {
     QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
     // Reading the file whole, or decoding what it claims, would add hundreds of MiB.
-    const qint64 growth = peakResidentKiB() - peakBefore;
+    const qint64 growth = test::peakResidentKiB() - peakBefore;
     QVERIFY2(growth < 64 * 1024,
              qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(growth)));
     test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
-}
-
-// The decoder process is gone, and reaped: no process has its number any more.
-static bool gone(qint64 pid) {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 qint64 PicturePanelTest::startStalledLoad() {
@@ -539,7 +521,7 @@ void PicturePanelTest::secondLoadCancelsTheFirst() {
 
     QVERIFY(!warning.shown);
     QVERIFY(!window_->pictureLoader()->isLoading());
-    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
     QVERIFY(window_->cursor().shape() != Qt::BusyCursor);
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
 }
@@ -549,12 +531,12 @@ void PicturePanelTest::secondLoadCancelsTheFirst() {
 void PicturePanelTest::closingTheWindowEndsTheDecoder() {
     const qint64 closed = startStalledLoad();
     window_->close();
-    QTRY_VERIFY_WITH_TIMEOUT(gone(closed), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::processGone(closed), 2000);
 
     init();
     const qint64 destroyed = startStalledLoad();
     window_.reset();
-    QVERIFY(gone(destroyed));
+    QVERIFY(test::processGone(destroyed));
 }
 
 // A decoder that overruns its deadline is killed; the user is told how long it was given.
@@ -570,7 +552,7 @@ void PicturePanelTest::decoderPastItsDeadlineLeavesPictureAndTells() {
     QVERIFY2(warning.shown, qPrintable(warning.reason));
     QVERIFY2(warning.reason.contains("longer than 1 seconds"), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
-    QTRY_VERIFY_WITH_TIMEOUT(gone(pid), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
     test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(display(), QStringLiteral("42"));
 }
