@@ -15,10 +15,13 @@ namespace orvik::art {
 
 namespace {
 
-// From this size on, the icon is large enough for the display's unlit segments, key shadows and
-// gradients, and from the next for symbols on the keys; below, they would only blur the shapes.
-constexpr int kDetailedFrom = 128;
-constexpr int kSymbolsFrom = 256;
+// What a size is large enough to show; below that, these details would only blur the shapes.
+struct Detail {
+    bool shading; // gradients, shadows, the display's unlit segments and pointed digits
+    bool symbols; // the clear and operator keys' symbols
+};
+
+Detail detailFor(int size) { return {size >= 128, size >= 256}; }
 
 // One unit is one pixel of the 32-pixel icon. Every length is rounded to whole pixels of the size
 // painted, so that straight edges fall on pixel edges and stay sharp; only curves are smoothed.
@@ -82,9 +85,6 @@ Symbol keySymbol(int row, int column) {
 }
 
 void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& face, const QColor& colour) {
-    if (symbol == Symbol::None) {
-        return;
-    }
     const double side = std::round(face.height() * 0.6);
     const double stroke = std::max(1.0, std::round(side / 5));
     const QPointF centre = face.center();
@@ -103,9 +103,9 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& face, const QCo
     case Symbol::Divide: {
         painter.fillRect(bar, colour);
         const double dot = stroke * 1.4;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
         for (double y : {box.top() + dot / 2, box.bottom() - dot / 2}) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
             painter.drawEllipse(QPointF(centre.x(), y), dot / 2, dot / 2);
         }
         break;
@@ -186,14 +186,14 @@ void paintDigit(QPainter& painter, unsigned lit, const QRectF& box, double thick
     }
 }
 
-void paintDisplay(QPainter& painter, const Grid& grid, const QRect& bezel, bool detailed) {
+void paintDisplay(QPainter& painter, const Grid& grid, const QRect& bezel, Detail detail) {
     fillRounded(painter, bezel, grid.px(0.75), QColor(icon_colour::kOutline));
     const int rim = grid.line(0.75);
     const QRect glass = bezel.adjusted(rim, rim, -rim, -rim);
     // The bezel's shadow darkens the glass below its top edge.
     QLinearGradient glassShade(glass.topLeft(), glass.bottomLeft());
     glassShade.setColorAt(0, QColor(icon_colour::kDisplayShade));
-    glassShade.setColorAt(detailed ? 0.35 : 0.2, QColor(icon_colour::kDisplay));
+    glassShade.setColorAt(detail.shading ? 0.35 : 0.2, QColor(icon_colour::kDisplay));
     glassShade.setColorAt(1, QColor(icon_colour::kDisplay));
     fillRounded(painter, glass, grid.px(0.25), glassShade);
 
@@ -205,25 +205,28 @@ void paintDisplay(QPainter& painter, const Grid& grid, const QRect& bezel, bool 
         --height;
     }
     const int gap = grid.line(1);
+    const int margin = grid.line(1);
     const int top = glass.top() + (glass.height() - height + 1) / 2;
-    int left = glass.right() + 1 - grid.line(1) - width;
+    const int right = glass.right() + 1 - margin;
+    // The digits stand right-aligned; with shading, every place that fits shows its unlit segments.
+    const std::size_t places =
+        detail.shading
+            ? static_cast<std::size_t>((glass.width() - 2 * margin + gap) / (width + gap))
+            : kShownDigits.size();
     const QColor ink(icon_colour::kDigits);
-    const int firstLeft = glass.left() + grid.line(1);
-    // Right-aligned, and on a detailed display every place that fits shows its unlit segments.
-    for (std::size_t place = 0; left >= firstLeft; ++place, left -= width + gap) {
-        const QRectF box(left, top, width, height);
-        if (detailed) {
+    for (std::size_t place = 0; place < places; ++place) {
+        const QRectF box(right - width - static_cast<int>(place) * (width + gap), top, width,
+                         height);
+        if (detail.shading) {
             paintDigit(painter, kDigitSegments[8], box, thickness, true, withAlpha(ink, 14));
         }
         if (place < kShownDigits.size()) {
             const int digit = kShownDigits[kShownDigits.size() - 1 - place];
             paintDigit(painter, kDigitSegments[static_cast<std::size_t>(digit)], box, thickness,
-                       detailed, ink);
-        } else if (!detailed) {
-            break;
+                       detail.shading, ink);
         }
     }
-    if (detailed) {
+    if (detail.shading) {
         // A faint reflection across the glass's upper half.
         QLinearGradient gloss(glass.topLeft(), glass.bottomLeft());
         gloss.setColorAt(0, withAlpha(Qt::white, 40));
@@ -232,11 +235,10 @@ void paintDisplay(QPainter& painter, const Grid& grid, const QRect& bezel, bool 
     }
 }
 
-void paintKey(QPainter& painter, const QRect& key, Key colours, Symbol symbol, int size) {
-    const bool detailed = size >= kDetailedFrom;
+void paintKey(QPainter& painter, const QRect& key, Key colours, Symbol symbol, Detail detail) {
     const int front = std::max(1, static_cast<int>(std::lround(key.height() / 3.0)));
     const QRect face = key.adjusted(0, 0, 0, -front);
-    if (!detailed) {
+    if (!detail.shading) {
         painter.fillRect(key, QColor(colours.front));
         painter.fillRect(face, QColor(colours.face));
         return;
@@ -247,7 +249,7 @@ void paintKey(QPainter& painter, const QRect& key, Key colours, Symbol symbol, i
                 withAlpha(QColor(icon_colour::kOutline), 110));
     fillRounded(painter, key, radius, QColor(colours.front));
     fillRounded(painter, face, radius, litFromAbove(face, QColor(colours.face), 108, 104));
-    if (size >= kSymbolsFrom) {
+    if (detail.symbols) {
         paintSymbol(painter, symbol, face, QColor(colours.front));
     }
 }
@@ -256,7 +258,7 @@ void paintKey(QPainter& painter, const QRect& key, Key colours, Symbol symbol, i
 
 QImage paintedIcon(int size) {
     const Grid grid(size);
-    const bool detailed = size >= kDetailedFrom;
+    const Detail detail = detailFor(size);
     QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
@@ -265,8 +267,8 @@ QImage paintedIcon(int size) {
     const int bodyWidth = grid.px(25);
     const QRect body((size - bodyWidth) / 2, grid.px(1), bodyWidth, grid.px(30));
     const int radius = grid.px(2);
-    if (detailed) {
-        // A soft shadow under the body, a few widening rings of thin black.
+    if (detail.shading) {
+        // A soft shadow under the body: widening rings of faint black, darkest where they overlap.
         const int reach = grid.px(0.75);
         for (int ring = reach; ring > 0; --ring) {
             fillRounded(painter, body.adjusted(-ring, 0, ring, ring + reach / 2), radius + ring,
@@ -283,12 +285,10 @@ QImage paintedIcon(int size) {
     fillRounded(painter, rim.adjusted(0, 0, -bevel, -bevel), rimRadius,
                 QColor(icon_colour::kBodyLit));
     const QRect face = rim.adjusted(bevel, bevel, -bevel, -bevel);
-    if (detailed) {
-        fillRounded(painter, face, rimRadius,
-                    litFromAbove(face, QColor(icon_colour::kBody), 112, 112));
-    } else {
-        fillRounded(painter, face, std::max(0.0, rimRadius - bevel), QColor(icon_colour::kBody));
-    }
+    const QColor faceColour(icon_colour::kBody);
+    fillRounded(painter, face, std::max(0.0, rimRadius - bevel),
+                detail.shading ? QBrush(litFromAbove(face, faceColour, 112, 112))
+                               : QBrush(faceColour));
 
     const int pitchX = grid.px(5);
     const int pitchY = grid.px(4);
@@ -298,13 +298,12 @@ QImage paintedIcon(int size) {
     const int keypadTop = grid.px(14);
     const int displayTop = grid.px(4);
     paintDisplay(painter, grid,
-                 QRect(keypadLeft, displayTop, keypadWidth, keypadTop - gap - displayTop),
-                 detailed);
+                 QRect(keypadLeft, displayTop, keypadWidth, keypadTop - gap - displayTop), detail);
     for (int row = 0; row < kKeyRows; ++row) {
         for (int column = 0; column < kKeyColumns; ++column) {
             const QRect key(keypadLeft + column * pitchX, keypadTop + row * pitchY, pitchX - gap,
                             pitchY - gap);
-            paintKey(painter, key, keyColours(row, column), keySymbol(row, column), size);
+            paintKey(painter, key, keyColours(row, column), keySymbol(row, column), detail);
         }
     }
     painter.end();
