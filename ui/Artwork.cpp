@@ -3,22 +3,16 @@
 #include "BakedPicture.h"
 #include "KnownFormatImage.h"
 
-#include <array>
+#include <QDir>
 
 namespace orvik {
 
-namespace {
-
-// The 32-pixel icon enlarged pixel for pixel, for screens that draw it larger.
-constexpr std::array kIconSizes{32, 64, 128, 256};
-
-} // namespace
-
 QIcon applicationIcon() {
+    // Each size is drawn for its size; Qt shrinks one only for a size between two of them.
     QIcon icon;
-    for (int size : kIconSizes) {
-        icon.addPixmap(QPixmap::fromImage(
-            readKnownFormat(QStringLiteral(":/orvik/orvik-%1.png").arg(size), "png")));
+    const QDir sizes(QStringLiteral(":/orvik/icons"));
+    for (const QString& name : sizes.entryList(QDir::Files)) {
+        icon.addPixmap(QPixmap::fromImage(readKnownFormat(sizes.filePath(name), "png")));
     }
     return icon;
 }

@@ -53,10 +53,11 @@ check_desktop_integration() {
     [ -x "$1/bin/$exec" ] || fail "the menu entry runs '$exec', which is not in bin/"
     # Qt names the window's class after the program file.
     [ "$wm_class" = "$exec" ] || fail "StartupWMClass '$wm_class' is not the program '$exec'"
-    local size kind
-    for size in 32 64 128 256; do
-        kind=$(file -b "$share/icons/hicolor/${size}x${size}/apps/$icon.png")
-        [[ "$kind" == "PNG image data, $size x $size,"* ]] ||
-            fail "the ${size}x${size} icon is: $kind"
+    # Each icon (installed-files.txt names them) has the size of the folder it is in.
+    local path size kind
+    for path in "$share"/icons/hicolor/*/apps/"$icon".png; do
+        size=$(basename "$(dirname "$(dirname "$path")")")
+        kind=$(file -b "$path")
+        [[ "$kind" == "PNG image data, ${size/x/ x },"* ]] || fail "the $size icon is: $kind"
     done
 }

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +20,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orvik;
@@ -291,7 +295,27 @@ void Form1Test::firstShownState() {
 
 void Form1Test::showsIconAndBuiltInPicture() {
     // The icon follows the first frame.
-    QTRY_VERIFY(!window_->windowIcon().pixmap(32, 32).isNull());
+    QTRY_VERIFY(!window_->windowIcon().isNull());
+    const QIcon icon = window_->windowIcon();
+    // Drawn for each size that menus, panels, docks and launchers ask for.
+    QList<int> sizes;
+    for (QSize size : icon.availableSizes()) {
+        QCOMPARE(size.height(), size.width());
+        sizes.append(size.width());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, QList<int>({16, 22, 24, 32, 48, 64, 128, 256}));
+    // The title bar's and the task bar's icon is a picture of 32 x 32 pixels in 16 colours.
+    const QImage titleBar = icon.pixmap(QSize(32, 32), 1.0).toImage();
+    QCOMPARE(titleBar.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < titleBar.height(); ++y) {
+        for (int x = 0; x < titleBar.width(); ++x) {
+            colours.insert(titleBar.pixel(x, y));
+        }
+    }
+    QVERIFY2(colours.size() <= 16, qPrintable(QStringLiteral("%1 colours").arg(colours.size())));
+
     QVERIFY(!control<PicturePanel>(QStringLiteral("Image1"))->picture().isNull());
 }
 

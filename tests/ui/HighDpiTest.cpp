@@ -1,6 +1,6 @@
 // The main window on a screen with twice the usual pixel density (run with QT_SCALE_FACTOR=2):
 // the same layout in logical pixels, twice the device pixels, a picture drawn from its own pixels
-// at the panel's device size and an icon that stays sharp.
+// at the panel's device size and an icon drawn for its device size.
 #include "Artwork.h"
 #include "BakedPicture.h"
 #include "ControlTable.h"
@@ -56,8 +56,8 @@ private slots:
     void pictureIsDrawnAtDevicePixels();
     void memoryBorderIsOneColour();
     void pictureIsDecodedFromTheJpeg();
-    void iconStaysSharp_data();
-    void iconStaysSharp();
+    void iconIsDrawnForItsDeviceSize_data();
+    void iconIsDrawnForItsDeviceSize();
 
 private:
     std::unique_ptr<Form1> window_;
@@ -160,36 +160,31 @@ void HighDpiTest::pictureIsDecodedFromTheJpeg() {
     QCOMPARE(panel->picture().toImage().convertToFormat(decoded.format()), decoded);
 }
 
-void HighDpiTest::iconStaysSharp_data() {
+void HighDpiTest::iconIsDrawnForItsDeviceSize_data() {
     QTest::addColumn<int>("logicalSize");
+    QTest::newRow("menu, 16") << 16;
+    QTest::newRow("panel, 24") << 24;
     QTest::newRow("task bar, 32") << 32;
     QTest::newRow("switcher, 64") << 64;
     QTest::newRow("launcher, 128") << 128;
 }
 
-// Every rendition is a whole multiple of the 32-pixel original, so each original pixel must
-// come out as a block of one colour, never blurred into its neighbours.
-void HighDpiTest::iconStaysSharp() {
+// Twice the logical size is a size of its own, drawn for it; a smaller one scaled up would come
+// out blurred or blocky.
+void HighDpiTest::iconIsDrawnForItsDeviceSize() {
     QFETCH(int, logicalSize);
     // The icon follows the first frame.
     QTRY_VERIFY(!window_->windowIcon().isNull());
-    const QIcon icon = window_->windowIcon();
-    const QImage image = icon.pixmap(QSize(logicalSize, logicalSize), kScale)
+    const QImage shown = window_->windowIcon()
+                             .pixmap(QSize(logicalSize, logicalSize), kScale)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32);
     const int device = static_cast<int>(logicalSize * kScale);
-    QCOMPARE(image.size(), QSize(device, device));
-    const int block = device / 32;
-    for (int y = 0; y < device; ++y) {
-        for (int x = 0; x < device; ++x) {
-            const QRgb corner = image.pixel(x - x % block, y - y % block);
-            if (image.pixel(x, y) != corner) {
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs from its block's corner")
-                                     .arg(x)
-                                     .arg(y)));
-            }
-        }
-    }
+    QImage drawn = QImage(QStringLiteral(":/orvik/icons/orvik-%1.png").arg(device))
+                       .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), QSize(device, device));
+    drawn.setDevicePixelRatio(kScale);
+    QCOMPARE(shown, drawn);
 }
 
 ORVIK_TEST_MAIN(HighDpiTest)

@@ -36,11 +36,19 @@ max=$(size_hint "$main" maximum)
 [ "$min" = "$width $height" ] ||
     fail "WM_NORMAL_HINTS fixes the size at $min, but the window is $width $height"
 
-# The icon is set once the first frame is drawn, so it may come a moment after the map.
+# The icon is set once the first frame is drawn, so it may come a moment after the map. Panels and
+# task bars choose among its sizes and the title bar takes the 32 x 32 one: each size drawn is there.
+readonly icon_sizes_drawn="16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256"
+icon_sizes() {
+    # Without -len xprop reads only the start of the property.
+    xprop -len 100000000 -id "$main" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' |
+        sed 's/Icon (\([0-9]*\) x \([0-9]*\))/\1x\2/' | sort -n | paste -sd' '
+}
 deadline=$(($(now_ms) + 5000))
-until xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)'; do
+until [ "$(icon_sizes)" = "$icon_sizes_drawn" ]; do
     [ "$(now_ms)" -lt "$deadline" ] ||
-        fail "the window has no 32 x 32 icon (_NET_WM_ICON) 5 s after it showed"
+        fail "5 s after it showed, the window's icon (_NET_WM_ICON) has the sizes" \
+            "'$(icon_sizes)', expected '$icon_sizes_drawn'"
     sleep 0.05
 done
 

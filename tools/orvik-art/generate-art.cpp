@@ -7,12 +7,10 @@
 #include <QDir>
 #include <QImageWriter>
 
-#include <array>
 #include <cstdio>
 
 namespace {
 
-constexpr std::array kIconFactors{1, 2, 4, 8};
 constexpr int kPictureQuality = 90;
 
 bool save(const QImage& image, const QString& path, int quality) {
@@ -42,10 +40,9 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    const QImage icon = orvik::art::makeIcon();
-    for (int factor : kIconFactors) {
-        const QString name = QStringLiteral("orvik-%1.png").arg(icon.width() * factor);
-        ok = save(orvik::art::enlargeNearest(icon, factor), outDir.filePath(name), -1) && ok;
+    for (int size : orvik::art::kIconSizes) {
+        const QString name = QStringLiteral("orvik-%1.png").arg(size);
+        ok = save(orvik::art::makeIcon(size), outDir.filePath(name), -1) && ok;
     }
     ok = save(orvik::art::makePicture(), outDir.filePath("builtin-picture.jpg"), kPictureQuality) &&
          ok;
