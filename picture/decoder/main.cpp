@@ -26,7 +26,7 @@ using namespace orvik;
 
 namespace {
 
-enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4 };
+enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4, kNotSandboxed = 5 };
 
 constexpr uint kThreadStackBytes = 1024 * 1024;
 
@@ -118,7 +118,10 @@ int main() {
     }
     // Read while /proc may still be read.
     const std::int64_t memory = memoryAvailable();
-    enterSandbox();
+    // It is given nothing to read unless the sandbox holds.
+    if (!enterSandbox().required()) {
+        std::_Exit(kNotSandboxed);
+    }
     // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
     // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
     // they share one arena and keep small stacks.
