@@ -112,6 +112,10 @@ bool reply(const DecodedPicture& decoded) {
 // Every way out ends the process at once, running no one's destructors or exit handlers: there
 // is nothing to tidy, and inside the sandbox a leak checker could not even look.
 int main() {
+    // The window starts it with an environment of its own already; should anything else start
+    // it, that one's plugin path, display or bus is not followed either: Qt's image plugins
+    // come from Qt's own install.
+    ::clearenv();
     loadPictureReaders();
     if (!runsAlone()) {
         std::_Exit(kNotAlone);

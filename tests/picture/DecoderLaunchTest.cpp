@@ -1,5 +1,6 @@
-// The decoder as the window starts it: given nothing to decode when it cannot enter its
-// sandbox.
+// The decoder as the window starts it: with an environment of its own whatever the window's
+// holds, still finding the image readers of every format it reads, and given nothing to decode
+// when it cannot enter its sandbox.
 #include "DecoderLaunch.h"
 #include "DecoderLimits.h"
 #include "DecoderProtocol.h"
@@ -30,6 +31,20 @@ namespace {
 
 constexpr QSize kPanel(64, 48);
 constexpr int kWaitMs = 5000;
+
+// What a window's environment may hold that a decoder must not follow.
+const QList<QPair<QByteArray, QByteArray>> kWindowOnly = {
+    {"DISPLAY", ":99"},
+    {"WAYLAND_DISPLAY", "wayland-99"},
+    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
+    {"XDG_RUNTIME_DIR", "/nonexistent/runtime"},
+    {"QT_QPA_PLATFORM", "offscreen"},
+    {"QT_PLUGIN_PATH", "/nonexistent/plugins"},
+    {"LD_PRELOAD", "liborvik-nonexistent.so"},
+};
+
+// What the decoder may be given: the sanitizers' options, under the sanitizers.
+const QStringList kSanitizerOptions = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
 
 struct StartedDecoder {
     StartedDecoder() = default;
@@ -107,6 +122,16 @@ QByteArray imageFile(const char* format) {
     return writer.write(picture) ? bytes.data() : QByteArray();
 }
 
+// A GIF of one pixel: its screen, a palette of two colours, one frame, its LZW data (clear,
+// colour 0, end) and the trailer.
+QByteArray gifFile() {
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00"
+                      "\x00\x80\x80\xFF\xFF\xFF"
+                      "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                      "\x02\x02\x44\x01\x00\x3B",
+                      35);
+}
+
 QString besideTest(const char* program) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program));
 }
@@ -117,8 +142,65 @@ class DecoderLaunchTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+
+    void decoderInheritsNothingOfTheWindowsEnvironment();
+    void decoderFindsTheReaderOfEveryFormat_data();
+    void decoderFindsTheReaderOfEveryFormat();
     void decoderThatCannotEnterSeccompDecodesNothing();
 };
+
+void DecoderLaunchTest::initTestCase() {
+    for (const auto& [name, value] : kWindowOnly) {
+        QVERIFY(qputenv(name.constData(), value));
+    }
+}
+
+void DecoderLaunchTest::decoderInheritsNothingOfTheWindowsEnvironment() {
+    const std::unique_ptr<StartedDecoder> decoder = start(installedDecoderProgram());
+    QVERIFY(decoder);
+    QVERIFY(decoder->process.waitForStarted(kWaitMs));
+    const qint64 pid = decoder->process.processId();
+    // Its readers loaded and its sandbox entered, it waits for the request.
+    QTRY_COMPARE_WITH_TIMEOUT(test::statusField(pid, "Seccomp"), std::string("2"), kWaitMs);
+
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    QVERIFY(environ.open(QIODevice::ReadOnly));
+    const QByteArray all = environ.readAll();
+    for (const QByteArray& entry : all.split('\0')) {
+        if (!entry.isEmpty()) {
+            const QString name = QString::fromLatin1(entry.left(entry.indexOf('=')));
+            QVERIFY2(kSanitizerOptions.contains(name), entry.constData());
+        }
+    }
+    for (const auto& [name, value] : kWindowOnly) {
+        QVERIFY2(!all.contains(name + '='), name.constData());
+    }
+}
+
+void DecoderLaunchTest::decoderFindsTheReaderOfEveryFormat_data() {
+    QTest::addColumn<QByteArray>("file");
+    for (const char* format : {"jpeg", "png", "bmp", "webp", "tiff", "ico"}) {
+        QTest::newRow(format) << imageFile(format);
+    }
+    QTest::newRow("gif") << gifFile();
+}
+
+// With a plugin path of the window's that leads nowhere, Qt's own install still gives the
+// decoder every reader.
+void DecoderLaunchTest::decoderFindsTheReaderOfEveryFormat() {
+    QFETCH(QByteArray, file);
+    QVERIFY2(!file.isEmpty(), "Qt could not write the file");
+    const std::unique_ptr<StartedDecoder> decoder = start(installedDecoderProgram());
+    QVERIFY(decoder);
+
+    const QByteArray reply = decode(*decoder, file);
+
+    QVERIFY(decoder->process.waitForFinished(kWaitMs));
+    QCOMPARE(decoder->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(decoder->process.exitCode(), 0);
+    QVERIFY2(reply.size() >= kPixelBytes, qPrintable(QString::number(reply.size())));
+}
 
 // Started the way the window starts it, but under a parent that forbids entering a seccomp
 // filter: it must end without ever handing back pixels.
