@@ -132,7 +132,8 @@ bool dropCapabilities() {
 int enterLandlock() {
     const long abi =
         ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1) {
+    // Without CAP_SYS_ADMIN, a process must give up gaining privileges to restrict itself.
+    if (abi < 1 || ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         return 0;
     }
     LandlockRuleset ruleset;

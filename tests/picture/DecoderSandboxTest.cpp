@@ -16,8 +16,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,9 +97,14 @@ int seccompAloneForbids() {
 }
 
 int landlockAloneForbids() {
-    const int abi = enterLandlock();
-    if (abi == 0) {
+    const long offered =
+        ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (offered < 1) {
         return kSkipped;
+    }
+    const int abi = enterLandlock();
+    if (abi != offered) {
+        return kNotEntered;
     }
     if (!refused(::open("/etc/passwd", O_RDONLY), EACCES)) {
         return 1;
