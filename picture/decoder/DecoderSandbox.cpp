@@ -104,9 +104,9 @@ bool filterInForce() {
 } // namespace
 
 // Empties every capability set, the bounding set first while CAP_SETPCAP still allows it, and
-// reads them back. Only a process holding CAP_SETPCAP can empty its bounding set; one that
-// never held it, holds nothing and can gain no privilege gains nothing through an exec either,
-// so its bounding set, left as it came, is no capability.
+// reads them back. A process without CAP_SETPCAP cannot empty its bounding set, and need not:
+// holding no capability and unable to gain one through an exec, it has nothing for the
+// bounding set to bound.
 bool dropCapabilities() {
     CapabilitySets before;
     const bool couldEmptyBoundingSet =
@@ -242,8 +242,8 @@ bool enterSeccomp() {
 }
 
 SandboxState enterSandbox() {
-    // Landlock needs it; the window set it before the decoder started, and it cannot be undone,
-    // so that it holds when read here holds for good.
+    // Landlock needs it; the window set it before the decoder started. It cannot be undone: read
+    // here, it holds for good.
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     SandboxState state;
     state.noNewPrivileges = ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1;

@@ -14,7 +14,8 @@ SandboxState enterSandbox();
 // The layers of enterSandbox() one by one, so that each can be shown to hold on its own.
 
 // Empties the permitted, effective, inheritable, ambient and bounding sets; true when none
-// holds a capability afterwards.
+// holds a capability afterwards. Only a process with CAP_SETPCAP can empty its bounding set; of
+// one without, which can gain nothing under no-new-privileges, the bounding set is let be.
 bool dropCapabilities();
 
 // No file, no TCP, no abstract socket and no signal to another process, as far as the kernel's
