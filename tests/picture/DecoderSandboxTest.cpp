@@ -77,7 +77,7 @@ int seccompAloneForbids() {
     if (!refused(::open("/etc/passwd", O_RDONLY), EPERM)) {
         return 1;
     }
-    if (!refused(::open("/tmp/orvik-sandbox-test", O_WRONLY | O_CREAT, 0600), EPERM)) {
+    if (!refused(::open("orvik-sandbox-test", O_WRONLY | O_CREAT, 0600), EPERM)) {
         return 2;
     }
     if (!refused(::socket(AF_UNIX, SOCK_STREAM, 0), EPERM) ||
@@ -109,7 +109,7 @@ int landlockAloneForbids() {
     if (!refused(::open("/etc/passwd", O_RDONLY), EACCES)) {
         return 1;
     }
-    if (!refused(::open("/tmp/orvik-sandbox-test", O_WRONLY | O_CREAT, 0600), EACCES)) {
+    if (!refused(::open("orvik-sandbox-test", O_WRONLY | O_CREAT, 0600), EACCES)) {
         return 2;
     }
     if (abi >= 4 && !refused(connectTcp(), EACCES)) {
