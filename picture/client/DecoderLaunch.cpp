@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <csignal>
 
@@ -57,6 +58,23 @@ void becomeDecoder(const DecoderLimits& limits, int socket, pid_t window) {
     ::close_range(decoder::kSocket + 1, ~0U, CLOSE_RANGE_CLOEXEC);
 }
 
+// Nothing of the window's environment: no display, bus, plugin path or library to preload for
+// the decoder to follow; Qt finds its image plugins in its own install. Under the sanitizers,
+// their options, such as where the leak suppressions are.
+QProcessEnvironment decoderEnvironment() {
+    QProcessEnvironment environment;
+    if (kAddressSanitizer) {
+        const QProcessEnvironment window = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const QString key = QLatin1String(name);
+            if (window.contains(key)) {
+                environment.insert(key, window.value(key));
+            }
+        }
+    }
+    return environment;
+}
+
 } // namespace
 
 QString installedDecoderProgram() {
@@ -73,6 +91,7 @@ void startDecoder(QProcess& process, const QString& program, int socket,
                   const DecoderLimits& limits) {
     process.setProgram(program);
     process.setArguments({});
+    process.setProcessEnvironment(decoderEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     // A sanitizer's report is the one thing a decoder prints.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include <linux/capability.h>
 #include <linux/landlock.h>
 #include <sched.h>
 #include <seccomp.h>
@@ -41,11 +42,98 @@ std::uint64_t fileSystemRights(long abi) {
 constexpr std::uint64_t kTcpBindAndConnect = 0x3;         // ABI 4
 constexpr std::uint64_t kAbstractSocketsAndSignals = 0x3; // ABI 6
 
+// The capability sets as capget and capset take them: permitted, effective and inheritable, in
+// two words each.
+struct CapabilitySets {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+
+    bool empty() const {
+        for (const __user_cap_data_struct& word : data) {
+            if (word.permitted != 0 || word.effective != 0 || word.inheritable != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+bool readCapabilities(CapabilitySets& sets) {
+    return ::syscall(SYS_capget, &sets.header, sets.data.data()) == 0;
+}
+
+constexpr int kNoCapability = -1;
+
+// The kernel's last capability: the first it does not know is the one it calls invalid. A
+// system call that fails for another reason tells nothing, and so reads as no capability known.
+int lastCapability() {
+    constexpr int kCapabilityBits = 32 * _LINUX_CAPABILITY_U32S_3;
+    int last = kNoCapability;
+    while (last + 1 < kCapabilityBits && ::prctl(PR_CAPBSET_READ, last + 1, 0, 0, 0) >= 0) {
+        ++last;
+    }
+    return errno == EINVAL || last + 1 == kCapabilityBits ? last : kNoCapability;
+}
+
+bool boundingSetEmpty(int last) {
+    for (int cap = 0; cap <= last; ++cap) {
+        if (::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) != 0) {
+            return false;
+        }
+    }
+    return last != kNoCapability;
+}
+
+bool noAmbientCapability(int last) {
+    for (int cap = 0; cap <= last; ++cap) {
+        if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_IS_SET, cap, 0, 0) != 0) {
+            return false;
+        }
+    }
+    return last != kNoCapability;
+}
+
+// The decoder's own filter is in force: a call it forbids, and that nothing else would refuse,
+// fails as the filter makes it. A parent's filter that lets seccomp() return 0 without loading
+// one is caught here too.
+bool filterInForce() {
+    errno = 0;
+    return ::syscall(SYS_getppid) == -1 && errno == EPERM;
+}
+
+} // namespace
+
+// Empties every capability set, the bounding set first while CAP_SETPCAP still allows it, and
+// reads them back. A process without CAP_SETPCAP cannot empty its bounding set, and need not:
+// holding no capability and unable to gain one through an exec, it has nothing for the
+// bounding set to bound.
+bool dropCapabilities() {
+    CapabilitySets before;
+    const bool couldEmptyBoundingSet =
+        !readCapabilities(before) ||
+        (before.data[CAP_TO_INDEX(CAP_SETPCAP)].effective & CAP_TO_MASK(CAP_SETPCAP)) != 0;
+    const int last = lastCapability();
+    for (int cap = 0; cap <= last; ++cap) {
+        ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    }
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    CapabilitySets none;
+    ::syscall(SYS_capset, &none.header, none.data.data());
+
+    CapabilitySets after;
+    if (!readCapabilities(after) || !after.empty() || !noAmbientCapability(last)) {
+        return false;
+    }
+    return boundingSetEmpty(last) ||
+           (!couldEmptyBoundingSet && ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1);
+}
+
 // A ruleset without a single rule: everything it handles is forbidden.
 int enterLandlock() {
     const long abi =
         ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1) {
+    // Without CAP_SYS_ADMIN, a process must give up gaining privileges to restrict itself.
+    if (abi < 1 || ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         return 0;
     }
     LandlockRuleset ruleset;
@@ -67,6 +155,8 @@ int enterLandlock() {
     ::close(static_cast<int>(fd));
     return entered == 0 ? static_cast<int>(abi) : 0;
 }
+
+namespace {
 
 // What decoding, scaling on a few threads and writing the reply to the socket need; any other
 // call fails with EPERM. No file can be opened, no socket made or connected, no program run.
@@ -124,6 +214,8 @@ scmp_arg_cmp firstArgument(scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) 
     return {0, op, a, b};
 }
 
+} // namespace
+
 bool enterSeccomp() {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (filter == nullptr) {
@@ -146,15 +238,17 @@ bool enterSeccomp() {
                           firstArgument(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
-    return ok;
+    return ok && filterInForce();
 }
 
-} // namespace
-
 SandboxState enterSandbox() {
-    // Landlock needs it; the window set it before the decoder started, and it cannot be undone.
+    // Landlock needs it; the window set it before the decoder started. It cannot be undone: read
+    // here, it holds for good.
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     SandboxState state;
+    state.noNewPrivileges = ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1;
+    // Before the filter, which forbids capset and prctl; none can be gained back afterwards.
+    state.noCapabilities = dropCapabilities();
     state.landlockAbi = enterLandlock();
     state.seccomp = enterSeccomp();
     return state;

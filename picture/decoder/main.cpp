@@ -26,7 +26,7 @@ using namespace orvik;
 
 namespace {
 
-enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4 };
+enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4, kNotSandboxed = 5 };
 
 constexpr uint kThreadStackBytes = 1024 * 1024;
 
@@ -112,13 +112,20 @@ bool reply(const DecodedPicture& decoded) {
 // Every way out ends the process at once, running no one's destructors or exit handlers: there
 // is nothing to tidy, and inside the sandbox a leak checker could not even look.
 int main() {
+    // The window starts it with an environment of its own already; should anything else start
+    // it, that one's plugin path, display or bus is not followed either: Qt's image plugins
+    // come from Qt's own install.
+    ::clearenv();
     loadPictureReaders();
     if (!runsAlone()) {
         std::_Exit(kNotAlone);
     }
     // Read while /proc may still be read.
     const std::int64_t memory = memoryAvailable();
-    enterSandbox();
+    // It is given nothing to read unless the sandbox holds.
+    if (!enterSandbox().required()) {
+        std::_Exit(kNotSandboxed);
+    }
     // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
     // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
     // they share one arena and keep small stacks.
