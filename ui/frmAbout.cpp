@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -46,7 +47,6 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    keepOffTaskBar(this);
     fixWindowSize(
         this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
@@ -173,6 +173,16 @@ int frmAbout::shiftBelow(int topTwips) const {
         }
     }
     return shift;
+}
+
+// Qt has made the dialog's native window by now and maps it after this event. Asking the widget
+// itself for a window id before that would make it a native widget, and Qt then makes every
+// sibling native too: the main window's menu bar and client area.
+void frmAbout::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        keepOffTaskBar(windowHandle());
+    }
+    QDialog::showEvent(event);
 }
 
 void frmAbout::paintEvent(QPaintEvent* event) {
