@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -115,6 +116,15 @@ void frmAbout::load() {
 void frmAbout::setTitleText(const QString& text) {
     lblTitle->setText(text);
     layOut();
+}
+
+// Qt's Wayland windows (6.4) close every window they are the transient parent of when their own
+// native window goes, as a closed window's does; on X11 such a dialog stays. Only that link goes:
+// the dialog is still the main window's child.
+void frmAbout::outliveMainWindow() {
+    if (QWindow* window = windowHandle(); window != nullptr) {
+        window->setTransientParent(nullptr);
+    }
 }
 
 // Black on a light theme, the theme's own text colour on a dark one, and readable on either.

@@ -21,6 +21,8 @@ public:
     explicit frmAbout(QWidget* parent);
 
     void setTitleText(const QString& text);
+    // The main window is closing: the dialog stays on screen without it.
+    void outliveMainWindow();
 
 protected:
     void showEvent(QShowEvent* event) override;
