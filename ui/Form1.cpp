@@ -195,6 +195,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     pictureLoader_->cancel();
     unsetCursor();
     QMainWindow::closeEvent(event);
+    if (event->isAccepted() && !about_.isNull()) {
+        about_->outliveMainWindow();
+    }
 }
 
 QString Form1::askWithCommonDialog() {

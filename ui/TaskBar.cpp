@@ -1,7 +1,7 @@
 #include "TaskBar.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -25,7 +25,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-void keepOffTaskBar(QWidget* window) {
+void keepOffTaskBar(QWindow* window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) {
         return;

@@ -1,12 +1,13 @@
 #pragma once
 
-class QWidget;
+class QWindow;
 
 namespace orvik {
 
-// Keeps a window that is not shown yet off the task bar, also once the window it belongs to has
-// closed. On X11 this is the window's _NET_WM_STATE_SKIP_TASKBAR state, which Qt 6.4 offers no
-// window flag for; on Wayland a dialog is only ever shown with the window it belongs to.
-void keepOffTaskBar(QWidget* window);
+// Keeps a window off the task bar, also once the window it belongs to has closed. Call it between
+// the window's creation and its mapping, as from the widget's first show event. On X11 this is
+// the window's _NET_WM_STATE_SKIP_TASKBAR state, which Qt 6.4 offers no window flag for; on
+// Wayland a dialog is only ever shown with the window it belongs to.
+void keepOffTaskBar(QWindow* window);
 
 } // namespace orvik

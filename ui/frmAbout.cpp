@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -46,7 +48,6 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    keepOffTaskBar(this);
     fixWindowSize(
         this, QSize(twipsToPixels(kAboutClientWidthTwips), twipsToPixels(kAboutClientHeightTwips)));
     buildControls();
@@ -117,6 +118,15 @@ void frmAbout::setTitleText(const QString& text) {
     layOut();
 }
 
+// Qt's Wayland windows (6.4) close every window they are the transient parent of when their own
+// native window goes, as a closed window's does; on X11 such a dialog stays. Only that link goes:
+// the dialog is still the main window's child.
+void frmAbout::outliveMainWindow() {
+    if (QWindow* window = windowHandle(); window != nullptr) {
+        window->setTransientParent(nullptr);
+    }
+}
+
 // Black on a light theme, the theme's own text colour on a dark one, and readable on either.
 void frmAbout::showFixedColours() {
     const QColor text = firstReadable(palette().color(QPalette::Window), kTextContrast,
@@ -173,6 +183,16 @@ int frmAbout::shiftBelow(int topTwips) const {
         }
     }
     return shift;
+}
+
+// Qt has made the dialog's native window by now and maps it after this event. Asking the widget
+// itself for a window id before that would make it a native widget, and Qt then makes every
+// sibling native too: the main window's menu bar and client area.
+void frmAbout::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        keepOffTaskBar(windowHandle());
+    }
+    QDialog::showEvent(event);
 }
 
 void frmAbout::paintEvent(QPaintEvent* event) {

@@ -21,8 +21,11 @@ public:
     explicit frmAbout(QWidget* parent);
 
     void setTitleText(const QString& text);
+    // The main window is closing: the dialog stays on screen without it.
+    void outliveMainWindow();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

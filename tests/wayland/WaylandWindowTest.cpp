@@ -1,7 +1,8 @@
 // The main window and the About dialog natively on a Wayland compositor (run-on-weston.sh starts
 // one). A maximise or full-screen request goes through QWindow::setWindowStates, as the title bar
 // that Qt draws on Wayland sends it; the compositor then configures a larger surface, which the
-// window must take while its client area keeps its size and its controls their places.
+// window must take while its client area keeps its size and its controls their places. The main
+// window closed under an open About dialog leaves the dialog on screen.
 #include "Form1.h"
 #include "KeyClicks.h"
 #include "ProgramTestMain.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -49,6 +51,7 @@ private slots:
     void mainWindowKeepsClientArea();
     void aboutDialogKeepsItsControls_data();
     void aboutDialogKeepsItsControls();
+    void closingMainWindowLeavesAboutOpen();
 
 private:
     void addStateRows();
@@ -139,6 +142,24 @@ void WaylandWindowTest::aboutDialogKeepsItsControls() {
     enterStates(about, Qt::WindowNoState);
     QCOMPARE(about->size(), kAboutSize);
     QCOMPARE(controlPlaces(about), places);
+}
+
+// The close request that the close button of the title bar sends; how the program ends with the
+// dialog is about-close.sh's to test.
+void WaylandWindowTest::closingMainWindowLeavesAboutOpen() {
+    window_->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+    QPointer<frmAbout> about = window_->findChild<frmAbout*>();
+    QVERIFY(about != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+
+    QVERIFY(window_->windowHandle()->close());
+    QVERIFY(!window_->isVisible());
+    // A window that Qt closes with its transient parent is closed as the events of the window
+    // system are handled, on a later turn of the event loop.
+    QTest::qWait(200);
+    QVERIFY(!about.isNull());
+    QVERIFY(about->isVisible());
+    QVERIFY(about->windowHandle()->isExposed());
 }
 
 ORVIK_TEST_MAIN(WaylandWindowTest)

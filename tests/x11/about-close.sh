@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a window manager, closes the main window by its close box while the About dialog is
 # open: the program must keep running with the dialog still on screen, and end with status 0
-# once Esc closes the dialog. The dialog asks for no task-bar button, before and after.
+# once Esc closes the dialog. The dialog asks for no task-bar button, before and after, and
+# opening it leaves the main window as it was: one X window, with no native child windows.
 # Usage: about-close.sh PATH_TO_ORVIK
 set -euo pipefail
 
@@ -26,14 +27,23 @@ skips_task_bar() {
         fail "the About dialog would get a task-bar button $2: $states"
 }
 
+# has_no_child_windows WINDOW WHEN: Qt draws all of the window's widgets into the window itself.
+has_no_child_windows() {
+    local children
+    children=$(xwininfo -children -id "$1" | awk '$2 ~ /^child(ren)?[.:]$/ { print $1 }')
+    [ "$children" = 0 ] || fail "the main window has ${children:-an unknown number of} child windows $2"
+}
+
 start_app "$1"
 wait_for_window '^Calculator$'
 main=$WINDOW
+has_no_child_windows "$main" "before Help › About"
 
 press_keys "$main" alt+h a
 wait_for_window '^About Orvik$'
 about=$WINDOW
 skips_task_bar "$about" "while the main window is open"
+has_no_child_windows "$main" "once the About dialog is open"
 
 wmctrl -i -c "$main" || fail "the window manager did not take the close request"
 deadline=$(($(now_ms) + X11_EXIT_TIMEOUT_MS))
@@ -58,4 +68,4 @@ wait_for_exit "Esc on the About dialog"
 [ "$APP_STATUS" -eq 0 ] || fail "after Esc on the About dialog the program ended with status $APP_STATUS"
 
 echo "PASS: main window closed under the open About dialog, program ran on; Esc on it exits 0;" \
-    "the dialog skips the task bar"
+    "the dialog skips the task bar; the main window kept no child windows"
