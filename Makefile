@@ -6,12 +6,16 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 BUILD_DIR := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps deps-run configure build build-run run test clean
 
 all: build
 
+# The packages of every section of packages.txt; `make run` needs only those of `run`.
 deps:
 	@scripts/deps.sh
+
+deps-run:
+	@scripts/deps.sh run
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -19,7 +23,15 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# Builds the program and its picture decoder alone. A build folder that is new is configured
+# without the tests, which need the packages of `develop`; one that is configured already is left
+# as it is, so that `make run` after `make test` rebuilds nothing, and `make test` after it builds
+# only the rest.
+build-run: deps-run
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake --preset $(PRESET) -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target orvik orvik-picture-decoder
+
+run: build-run
 	@$(BUILD_DIR)/bin/orvik
 
 test: build

@@ -104,12 +104,14 @@ struct KeyCase {
     std::string name{}; // the test's name; made from the keys when empty
 };
 
+// A case shows as its keys, shortened, beside its name; what it expected shows where it fails.
 inline void PrintTo(const KeyCase& c, std::ostream* out) {
-    *out << "keys \"" << (c.keys.size() > 60 ? c.keys.substr(0, 57) + "..." : c.keys) << "\"";
+    constexpr std::size_t kShown = 24;
+    *out << "keys \"" << (c.keys.size() > kShown ? c.keys.substr(0, kShown - 3) + "..." : c.keys)
+         << '"';
     if (c.separator != ".") {
         *out << " with separator \"" << c.separator << '"';
     }
-    *out << " -> display \"" << c.display << '"';
 }
 
 // Checks every field that `expected` names on `state`.
@@ -154,45 +156,9 @@ inline void checkCase(const KeyCase& expected) {
     expectFields(runKeys(expected.keys, expected.separator), expected);
 }
 
-// A test name made of the keys: "2 + 3 =" becomes "2_Plus_3_Eq".
+// A test name made of the keys (nameOfKeys) and the separator when it is not ".".
 inline std::string nameOfKeys(const std::string& keys, const std::string& separator) {
-    std::string name;
-    std::istringstream words(keys);
-    for (std::string caption; words >> caption;) {
-        std::string part;
-        if (caption == "+")
-            part = "Plus";
-        else if (caption == "-")
-            part = "Minus";
-        else if (caption == "*")
-            part = "Times";
-        else if (caption == "/")
-            part = "Div";
-        else if (caption == "=")
-            part = "Eq";
-        else if (caption == ".")
-            part = "Pt";
-        else if (caption == "+/-")
-            part = "PM";
-        else if (caption == "%")
-            part = "Pct";
-        else if (caption == "M+")
-            part = "MPlus";
-        else {
-            for (char c : caption) {
-                if (std::isalnum(static_cast<unsigned char>(c))) {
-                    part += c;
-                }
-            }
-        }
-        if (!name.empty()) {
-            name += '_';
-        }
-        name += part;
-    }
-    if (name.empty()) {
-        name = "NoKeys";
-    }
+    std::string name = nameOfKeys(keys);
     if (separator == ",") {
         name += "_comma";
     } else if (separator != ".") {
@@ -201,24 +167,40 @@ inline std::string nameOfKeys(const std::string& keys, const std::string& separa
     return name;
 }
 
-// A text as part of a test name: "1.5E-07" becomes "1Pt5EMinus07"; at most 40 characters.
+// A text as part of a test name: "1.5E-07" becomes "1Pt5EMinus07", and a character four or more
+// times in a row one word, "0x38", so that a long number reads short; at most 40 characters.
 inline std::string nameOfText(std::string_view text) {
+    constexpr std::size_t kShortestRun = 4;
     std::string name;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const std::size_t run = std::min(text.find_first_not_of(c, i), text.size()) - i;
+        std::string word;
         if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
+            word = c;
         else if (c == '.')
-            name += "Pt";
+            word = "Pt";
         else if (c == ',')
-            name += "Comma";
+            word = "Comma";
         else if (c == '-')
-            name += "Minus";
+            word = "Minus";
         else if (c == '+')
-            name += "Plus";
+            word = "Plus";
         else if (c == ' ')
-            name += '_';
+            word = "_";
         else
-            name += 'x';
+            word = "x";
+        if (run >= kShortestRun) {
+            name += word + "x" + std::to_string(run) + "_";
+        } else {
+            for (std::size_t n = 0; n < run; ++n) {
+                name += word;
+            }
+        }
+        i += run;
+    }
+    while (!name.empty() && name.back() == '_') {
+        name.pop_back();
     }
     if (name.size() > 40) {
         name = name.substr(0, 37) + "etc";

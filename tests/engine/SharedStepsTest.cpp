@@ -212,7 +212,7 @@ struct ReadCase {
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
-    *out << "ReadNumber(\"" << (c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text)
+    *out << "ReadNumber(\"" << (c.text.size() > 20 ? c.text.substr(0, 20) + "..." : c.text)
          << "\", \"" << c.separator << "\") = " << std::setprecision(17) << c.value;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace orvik;
@@ -37,6 +38,9 @@ JpegRecipe with(std::uint8_t frame, std::vector<JpegComponent> components = kBas
     recipe.precision = precision;
     return recipe;
 }
+
+// gtest shows a case by its name, not as the bytes of its fields.
+void PrintTo(const Header& c, std::ostream* os) { *os << c.name; }
 
 class CraftedHeader : public testing::TestWithParam<Header> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace orvik;
@@ -73,6 +74,9 @@ PictureHeader png(std::int64_t pixels, int peakBytesPerPixel, bool deep = false)
 constexpr std::int64_t kMiB = 1024 * 1024;
 // 128 MB of coefficients at two bytes for each of 1.5 samples a pixel.
 constexpr std::int64_t kProgressive420Pixels = 42'666'666;
+
+// gtest shows a case by its name, not as the bytes of its fields.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class BudgetLimit : public testing::TestWithParam<Case> {};
 

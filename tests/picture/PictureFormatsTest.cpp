@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ struct Content {
     std::optional<PictureFormat> format;
     RefusedKind refused = RefusedKind::Unknown;
 };
+
+// gtest shows a case by its name, not as the bytes of its fields.
+void PrintTo(const Content& c, std::ostream* os) { *os << c.name; }
 
 class ContentKindOf : public testing::TestWithParam<Content> {};
 

@@ -1,6 +1,7 @@
 // orvik-keys, run as a program: the exact lines it writes for given input, under --steps, for
 // unknown keys, with --decimal and for non-finite numbers; usage errors and help; and input it
 // must survive.
+#include "KeyWords.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,17 @@ TEST(OrvikKeys, NoInputGivesNoOutput) {
 struct FinalStateCase {
     std::string keys;
     State state;
+    std::string name{}; // the test's name; made from the keys when empty
 };
+
+// The name generator of cases that carry their own name.
+template <typename Case> std::string byName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+std::string finalStateName(const testing::TestParamInfo<FinalStateCase>& info) {
+    return info.param.name.empty() ? nameOfKeys(info.param.keys) : info.param.name;
+}
 
 void PrintTo(const FinalStateCase& c, std::ostream* os) { printKeys(c.keys, os); }
 
@@ -119,7 +130,7 @@ const State kTwelvePlusThree{.display = "15",
 const FinalStateCase kFinalStates[] = {
     {"1 2 + 3 =", kTwelvePlusThree},
     // Blanks are any run of spaces and tabs; a carriage return at the end is dropped.
-    {"\t1\t2  +\t 3 =  \r", kTwelvePlusThree},
+    {"\t1\t2  +\t 3 =  \r", kTwelvePlusThree, "1_2_Plus_3_Eq_amidTabsAndBlanks"},
     {"5 MS C MR",
      {.display = "5",
       .indicator = "M",
@@ -233,8 +244,9 @@ TEST_P(FinalState, WritesTheStateAfterTheLastKey) {
     EXPECT_EQ(run.out, line(GetParam().state) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(OrvikKeys, FinalState, testing::ValuesIn(kFinalStates));
-INSTANTIATE_TEST_SUITE_P(NonFinite, FinalState, testing::ValuesIn(kNonFiniteStates));
+INSTANTIATE_TEST_SUITE_P(OrvikKeys, FinalState, testing::ValuesIn(kFinalStates), finalStateName);
+INSTANTIATE_TEST_SUITE_P(NonFinite, FinalState, testing::ValuesIn(kNonFiniteStates),
+                         finalStateName);
 
 // The lines of one input give their states in their order, each from a freshly loaded state.
 TEST(OrvikKeys, WritesOneLinePerInputLineInOrder) {
@@ -347,6 +359,7 @@ bool isErrorLine(std::string_view line) {
 }
 
 struct UnknownKeyCase {
+    std::string name;
     std::string keys;
     std::string errorLine;
 };
@@ -392,19 +405,21 @@ TEST_P(UnknownKey, LineGivesOnlyItsErrorAndTheOthersRun) {
 INSTANTIATE_TEST_SUITE_P(
     OrvikKeys, UnknownKey,
     testing::Values(
-        UnknownKeyCase{"1 x 2 y", R"({"error":"unknown key 'x'"})"},
-        UnknownKeyCase{"1 sqr", R"({"error":"unknown key 'sqr'"})"}, // captions are exact
-        UnknownKeyCase{"1 , 5", R"({"error":"unknown key ','"})"},
-        UnknownKeyCase{"1+2", R"({"error":"unknown key '1+2'"})"},
-        UnknownKeyCase{"cboPlus", R"({"error":"unknown key 'cboPlus'"})"},
-        UnknownKeyCase{"1 2\r3", R"({"error":"unknown key '2\r3'"})"},
-        UnknownKeyCase{R"(a"b\c)", R"({"error":"unknown key 'a\"b\\c'"})"},
-        UnknownKeyCase{std::string("\x01\x7f\0z", 4),
+        UnknownKeyCase{"letters", "1 x 2 y", R"({"error":"unknown key 'x'"})"},
+        UnknownKeyCase{"captionInOtherCase", "1 sqr",
+                       R"({"error":"unknown key 'sqr'"})"}, // captions are exact
+        UnknownKeyCase{"comma", "1 , 5", R"({"error":"unknown key ','"})"},
+        UnknownKeyCase{"keysWithoutBlanks", "1+2", R"({"error":"unknown key '1+2'"})"},
+        UnknownKeyCase{"controlName", "cboPlus", R"({"error":"unknown key 'cboPlus'"})"},
+        UnknownKeyCase{"carriageReturnInsideAWord", "1 2\r3", R"({"error":"unknown key '2\r3'"})"},
+        UnknownKeyCase{"quoteAndBackslash", R"(a"b\c)", R"({"error":"unknown key 'a\"b\\c'"})"},
+        UnknownKeyCase{"controlCharacters", std::string("\x01\x7f\0z", 4),
                        R"({"error":"unknown key '\u0001\u007f\u0000z'"})"},
         // Valid UTF-8 passes through; each invalid part becomes one U+FFFD.
-        UnknownKeyCase{"\xc3\x97", "{\"error\":\"unknown key '\xc3\x97'\"}"},
-        UnknownKeyCase{"\xff\xe2\x82-\xed\xa0\x80",
-                       R"({"error":"unknown key '\ufffd\ufffd-\ufffd\ufffd\ufffd'"})"}));
+        UnknownKeyCase{"validUtf8", "\xc3\x97", "{\"error\":\"unknown key '\xc3\x97'\"}"},
+        UnknownKeyCase{"invalidUtf8", "\xff\xe2\x82-\xed\xa0\x80",
+                       R"({"error":"unknown key '\ufffd\ufffd-\ufffd\ufffd\ufffd'"})"}),
+    byName<UnknownKeyCase>);
 
 TEST(OrvikKeys, ExitStatusIsZeroWhenEveryKeyIsKnown) {
     const std::string everyCaption = "0 1 2 3 4 5 6 7 8 9 . +/- + - * / = Sqr % C CE MC MR MS M+";
@@ -414,6 +429,7 @@ TEST(OrvikKeys, ExitStatusIsZeroWhenEveryKeyIsKnown) {
 // --- --decimal ---
 
 struct DecimalCase {
+    std::string name;
     Args args;
     std::string keys;
     std::string display; // as it stands between the quotes
@@ -443,19 +459,23 @@ TEST_P(Decimal, DisplayWritesTheSeparator) {
                            "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(OrvikKeys, Decimal,
-                         testing::Values(DecimalCase{{"--decimal", ","}, "1 / 4 =", "0,25"},
-                                         DecimalCase{{"--decimal=,"}, "1 / 4 =", "0,25"},
-                                         DecimalCase{{"--decimal", "\xd9\xab"},
-                                                     "1 / 4 =",
-                                                     "0\xd9\xab"
-                                                     "25"},
-                                         DecimalCase{{"--decimal", "\""}, "1 / 4 =", R"(0\"25)"},
-                                         DecimalCase{{}, "1 / 4 =", "0.25"}));
+INSTANTIATE_TEST_SUITE_P(
+    OrvikKeys, Decimal,
+    testing::Values(DecimalCase{"comma", {"--decimal", ","}, "1 / 4 =", "0,25"},
+                    DecimalCase{"commaAfterEquals", {"--decimal=,"}, "1 / 4 =", "0,25"},
+                    DecimalCase{"arabicSeparator",
+                                {"--decimal", "\xd9\xab"},
+                                "1 / 4 =",
+                                "0\xd9\xab"
+                                "25"},
+                    DecimalCase{"quote", {"--decimal", "\""}, "1 / 4 =", R"(0\"25)"},
+                    DecimalCase{"pointWithoutOption", {}, "1 / 4 =", "0.25"}),
+    byName<DecimalCase>);
 
 // --- usage ---
 
 struct UsageCase {
+    std::string name;
     Args args;
     std::string message;
 };
@@ -479,21 +499,24 @@ const std::string kNumberInSeparator =
 
 INSTANTIATE_TEST_SUITE_P(
     OrvikKeys, UsageError,
-    testing::Values(UsageCase{{"--decimal"}, kNoSeparator},
-                    UsageCase{{"--decimal", ""}, kEmptySeparator},
-                    UsageCase{{"--decimal="}, kEmptySeparator},
-                    UsageCase{{"--decimal", "5"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "1,0"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "+"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "-"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "E"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "e"}, kNumberInSeparator},
-                    UsageCase{{"--decimal", "\xff"}, "the decimal separator must be UTF-8 text"},
-                    UsageCase{{"--bogus"}, "unknown option '--bogus'"},
-                    UsageCase{{"-s"}, "unknown option '-s'"},
-                    UsageCase{{"keys.txt"},
-                              "unexpected argument 'keys.txt'; the keys come from standard input"},
-                    UsageCase{{"--steps", "--decimal"}, kNoSeparator}));
+    testing::Values(
+        UsageCase{"noSeparator", {"--decimal"}, kNoSeparator},
+        UsageCase{"emptySeparator", {"--decimal", ""}, kEmptySeparator},
+        UsageCase{"emptySeparatorAfterEquals", {"--decimal="}, kEmptySeparator},
+        UsageCase{"digit", {"--decimal", "5"}, kNumberInSeparator},
+        UsageCase{"digitsAroundComma", {"--decimal", "1,0"}, kNumberInSeparator},
+        UsageCase{"plus", {"--decimal", "+"}, kNumberInSeparator},
+        UsageCase{"minus", {"--decimal", "-"}, kNumberInSeparator},
+        UsageCase{"capitalE", {"--decimal", "E"}, kNumberInSeparator},
+        UsageCase{"smallE", {"--decimal", "e"}, kNumberInSeparator},
+        UsageCase{"notUtf8", {"--decimal", "\xff"}, "the decimal separator must be UTF-8 text"},
+        UsageCase{"unknownLongOption", {"--bogus"}, "unknown option '--bogus'"},
+        UsageCase{"unknownShortOption", {"-s"}, "unknown option '-s'"},
+        UsageCase{"fileArgument",
+                  {"keys.txt"},
+                  "unexpected argument 'keys.txt'; the keys come from standard input"},
+        UsageCase{"noSeparatorAfterSteps", {"--steps", "--decimal"}, kNoSeparator}),
+    byName<UsageCase>);
 
 TEST(OrvikKeys, HelpDescribesTheProtocol) {
     const ToolRun run = runKeys("", {"--help"});
