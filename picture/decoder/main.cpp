@@ -116,9 +116,12 @@ int main() {
     // Read while /proc may still be read.
     const std::int64_t memory = memoryAvailable();
     // The window sends a file only to a decoder that says its sandbox holds; one that does not
-    // hold ends here, whatever a window might send it.
+    // hold ends here all the same, whatever a window might send it.
     const SandboxState sandbox = enterSandbox();
-    if (!decoder::sendHello(decoder::kSocket, sandbox) || !sandbox.required()) {
+    if (!decoder::sendHello(decoder::kSocket, sandbox)) {
+        std::_Exit(kNoRequest);
+    }
+    if (!sandbox.required()) {
         std::_Exit(kUnprotected);
     }
     // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
