@@ -48,10 +48,6 @@ ReplyEvent ReplyReader::fail() {
 ReplyEvent ReplyReader::feed(std::span<const std::uint8_t> bytes) {
     ReplyEvent event;
     while (!bytes.empty()) {
-        // Whatever comes after a message that ends a part of the exchange is a lie.
-        if (event.kind != ReplyEvent::Kind::NeedMore) {
-            return fail();
-        }
         switch (state_) {
         case State::AwaitingHello:
             event = readMessage(bytes, MessageType::Hello);
@@ -62,6 +58,7 @@ ReplyEvent ReplyReader::feed(std::span<const std::uint8_t> bytes) {
         case State::ReadingPixels:
             event = readPixels(bytes);
             break;
+        // Whatever comes after a hello and before the request, or after a reply, is a lie.
         case State::AwaitingRequest:
         case State::Done:
         case State::Failed:

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,15 @@ std::vector<Row> rows() {
 }
 
 } // namespace
+
+namespace orvik::decoder {
+
+void PrintTo(ReplyEvent::Kind kind, std::ostream* out) {
+    constexpr const char* kNames[] = {"NeedMore", "Hello", "Refused", "Decoded", "ProtocolError"};
+    *out << kNames[static_cast<int>(kind)];
+}
+
+} // namespace orvik::decoder
 
 TEST(ReplyReader, EndsAtTheSameEventHoweverTheBytesAreCut) {
     for (const Row& row : rows()) {
