@@ -2,7 +2,8 @@
 # Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
 # the input form of engine_keys, a handful of display texts for read_display, and small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
-# libjpeg-turbo-progs). Run it after the engine tests or the key table change, and commit what it
+# libjpeg-turbo-progs), and conversations of the decoder with the window for reply_reader. Run it
+# after the engine tests or the key table change, and commit what it
 # writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +11,9 @@ cd "$(dirname "$0")/.."
 keys_dir=fuzz/corpus/engine_keys
 texts_dir=fuzz/corpus/read_display
 jpeg_dir=fuzz/corpus/jpeg_layout
-rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir"
-mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir"
+reply_dir=fuzz/corpus/reply_reader
+rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir"
+mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir"
 
 # The captions in key table order: a key's input byte is its index.
 mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
@@ -103,5 +105,43 @@ for options in "" "-grayscale" "-sample 1x1" "-sample 2x1" "-progressive" "-arit
 done
 cjpeg "$picture" | jpegtran -progressive -copy all | save "$jpeg_dir"
 
+# The decoder's messages (picture/core/DecoderProtocol.h), as printf escapes: NUMBER BYTES in
+# little-endian order.
+le() {
+    local i out=''
+    for ((i = 0; i < $2; i++)); do
+        out+=$(printf '\\%03o' $((($1 >> (8 * i)) & 255)))
+    done
+    printf '%s' "$out"
+}
+# The reader's input first: the request's width and height less one, the size of the pieces
+# (0: whole), whether the window asks once it has the hello.
+input() { le "$1" 1; le "$2" 1; le "$3" 1; le "$4" 1; }
+header() { le 0x4F52564B 4; le 2 2; le "$1" 1; le 0 1; le "$2" 4; le 0 4; }
+# SECCOMP
+hello() { header 1 24; le 1 1; le "$1" 1; le 1 1; le 0 1; le 4 4; }
+# OUTCOME HAS_FORMAT FORMAT KIND PIXELS WIDTH HEIGHT PIXEL_BYTES AMOUNT LIMIT
+reply() {
+    header 3 56
+    le "$1" 1; le "$2" 1; le "$3" 1; le 0 1; le "$4" 1; le "$5" 1; le 0 2
+    le "$6" 4; le "$7" 4; le "$8" 4; le 0 4; le "$9" 8; le "${10}" 8
+}
+pixels() { for ((i = 0; i < $1; i++)); do le $((i * 37)) 1; done; }
+decoded="$(reply 0 1 1 0 1 40 30 32 0 0)$(pixels 32)"
+while read -r seed; do
+    # shellcheck disable=SC2059
+    printf "$(eval "$seed")" | save "$reply_dir"
+done <<'SEEDS'
+input 3 1 0 1; hello 1; printf '%s' "$decoded"
+input 3 1 5 1; hello 1; printf '%s' "$decoded"
+input 3 1 1 1; hello 1; reply 4 1 2 0 0 0 0 0 0 0
+input 3 1 0 1; hello 1; reply 5 1 1 0 0 7000 7000 0 49000000 40000000
+input 3 1 0 1; hello 1; reply 7 1 0 1 0 4000 4000 0 40000000 33554432
+input 3 1 7 1; hello 1; reply 8 1 5 0 0 9000 9000 0 905969664 268435456
+input 0 0 0 0; hello 0
+input 3 1 0 0; hello 1; reply 4 1 2 0 0 0 0 0 0 0
+input 3 1 0 1; hello 1; hello 1
+SEEDS
+
 echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
-    "$(ls "$jpeg_dir" | wc -l) JPEG files"
+    "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$reply_dir" | wc -l) conversations"

@@ -87,7 +87,7 @@ QString installedDecoderProgram() {
                                          QLatin1String(kDecoderName)));
 }
 
-void startDecoder(QProcess& process, const QString& program, int socket,
+bool startDecoder(QProcess& process, const QString& program, int socket,
                   const DecoderLimits& limits) {
     process.setProgram(program);
     process.setArguments({});
@@ -104,6 +104,9 @@ void startDecoder(QProcess& process, const QString& program, int socket,
     process.setChildProcessModifier(
         [limits, socket, window] { becomeDecoder(limits, socket, window); });
     process.start();
+    // A start that fails before the program runs, for want of a descriptor or a process, has
+    // been reported by now; the program's own failure to run comes later.
+    return process.state() != QProcess::NotRunning;
 }
 
 } // namespace orvik

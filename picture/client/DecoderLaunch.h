@@ -15,8 +15,8 @@ QString installedDecoderProgram();
 // Starts `program` in `process` with `socket` as its descriptor 3 and no other descriptor of
 // this process but /dev/null for its standard ones. Before the program runs, the new process
 // takes on `limits`, gives up gaining privileges and is set to die with the thread that
-// started it.
-void startDecoder(QProcess& process, const QString& program, int socket,
+// started it. False when the process could not even be made.
+bool startDecoder(QProcess& process, const QString& program, int socket,
                   const DecoderLimits& limits);
 
 } // namespace orvik

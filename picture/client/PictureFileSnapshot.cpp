@@ -7,9 +7,11 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace orvik {
 
@@ -45,13 +47,22 @@ std::optional<PictureFileSnapshot> refusedFor(const struct stat& status) {
     if (!S_ISREG(status.st_mode)) {
         return refused(Outcome::NotOrdinaryFile);
     }
-    if (status.st_size == 0) {
-        return refused(Outcome::Empty);
-    }
     if (status.st_size > kPictureFileBytes) {
         return refused(Outcome::FileTooLarge, status.st_size, kPictureFileBytes);
     }
     return std::nullopt;
+}
+
+// The file systems whose files the kernel makes up as they are read: their sizes say nothing
+// (most are 0), and reading one can take any time or do something.
+constexpr std::array<std::uint32_t, 9> kSystemFileSystems{
+    PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC, TRACEFS_MAGIC,  SECURITYFS_MAGIC,
+    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, BPF_FS_MAGIC,  EFIVARFS_MAGIC,
+};
+
+bool onSystemFileSystem(const struct statfs& system) {
+    return std::find(kSystemFileSystems.begin(), kSystemFileSystems.end(),
+                     static_cast<std::uint32_t>(system.f_type)) != kSystemFileSystems.end();
 }
 
 // Copies up to `limit` bytes kernel to kernel: the number copied, -1 with errno set, or nothing
@@ -117,16 +128,23 @@ PictureFileSnapshot snapshotPictureFile(const QString& fileName) {
     if (auto refusal = refusedFor(status)) {
         return std::move(*refusal);
     }
+    struct statfs system {};
+    if (::statfs(path.constData(), &system) == 0 && onSystemFileSystem(system)) {
+        return refused(Outcome::SystemFile);
+    }
     // Without blocking, in case a pipe has taken the file's place since.
     const UniqueFd file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) {
         return refusedFor(errno);
     }
-    if (::fstat(file.get(), &status) != 0) {
+    if (::fstat(file.get(), &status) != 0 || ::fstatfs(file.get(), &system) != 0) {
         return refusedFor(errno);
     }
     if (auto refusal = refusedFor(status)) {
         return std::move(*refusal);
+    }
+    if (onSystemFileSystem(system)) {
+        return refused(Outcome::SystemFile);
     }
 
     UniqueFd memory(::memfd_create("orvik-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
@@ -140,6 +158,10 @@ PictureFileSnapshot snapshotPictureFile(const QString& fileName) {
     }
     if (copied == 0) {
         return refused(Outcome::Empty);
+    }
+    // A file of no size that has bytes all the same is made up as it is read, wherever it is.
+    if (status.st_size == 0) {
+        return refused(Outcome::SystemFile);
     }
     if (copied > kPictureFileBytes) {
         return refused(Outcome::FileTooLarge, copied, kPictureFileBytes);

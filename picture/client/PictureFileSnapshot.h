@@ -17,9 +17,10 @@ struct PictureFileSnapshot {
     LoadReport refusal;  // why not, when it could not
 };
 
-// Opens and checks the file (an ordinary file, readable, not empty, not larger than
-// kPictureFileBytes) and copies it into the memory file, kernel to kernel: the caller's own
-// memory does not grow with the file. It may wait on the disk: call it off the window's thread.
+// Opens and checks the file (an ordinary file and not one the kernel makes up as it is read,
+// readable, not empty, not larger than kPictureFileBytes) and copies it into the memory file,
+// kernel to kernel: the caller's own memory does not grow with the file. It may wait on the disk:
+// call it off the window's thread.
 PictureFileSnapshot snapshotPictureFile(const QString& fileName);
 
 } // namespace orvik

@@ -4,15 +4,17 @@
 #include "DecoderProtocol.h"
 #include "PictureFileSnapshot.h"
 #include "PictureMessages.h"
+#include "ReplyReader.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
 #include <QSocketNotifier>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include <sys/socket.h>
 
@@ -34,21 +36,19 @@ QImage::Format imageFormat(decoder::PixelFormat pixels) {
 
 } // namespace
 
-// One decoder process and the window's end of its socket, on which its reply comes in.
+// One decoder process and the window's end of its socket, on which it speaks.
 struct PictureLoader::Decoder {
     QProcess* process = nullptr; // owned by the loader, deleted once it has ended
     UniqueFd socket;
     std::unique_ptr<QSocketNotifier> readable; // goes before the socket it watches
-    decoder::ReplyWire wire;
-    std::size_t wireRead = 0;
-    std::optional<decoder::Reply> reply;
-    QImage picture;
-    qsizetype pixelsRead = 0;
+    decoder::ReplyReader reader;
+    std::optional<SandboxState> sandbox; // once it has said hello
     bool requested = false;
 };
 
 PictureLoader::PictureLoader(QObject* parent)
-    : QObject(parent), program_(installedDecoderProgram()), limits_(defaultDecoderLimits()) {
+    : QObject(parent), program_(installedDecoderProgram()), limits_(defaultDecoderLimits()),
+      snapshotFile_(snapshotPictureFile) {
     deadline_.setSingleShot(true);
     connect(&snapshot_, &QFutureWatcher<Snapshot>::finished, this, &PictureLoader::snapshotTaken);
     connect(&deadline_, &QTimer::timeout, this, [this] {
@@ -76,25 +76,29 @@ void PictureLoader::prepare() {
     }
 }
 
-void PictureLoader::startDecoder() {
+int PictureLoader::startDecoder() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return;
+        return errno;
     }
     UniqueFd child(ends[1]);
-    decoder_ = std::make_unique<Decoder>();
-    decoder_->socket.reset(ends[0]);
-    decoder_->process = new QProcess(this);
-    orvik::startDecoder(*decoder_->process, program_, child.get(), limits_);
-    decoder_->readable =
-        std::make_unique<QSocketNotifier>(decoder_->socket.get(), QSocketNotifier::Read);
-    connect(decoder_->readable.get(), &QSocketNotifier::activated, this, &PictureLoader::readReply);
-    connect(decoder_->process, &QProcess::finished, this, &PictureLoader::decoderEnded);
-    connect(decoder_->process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+    auto made = std::make_unique<Decoder>();
+    made->socket.reset(ends[0]);
+    made->process = new QProcess(this);
+    if (!orvik::startDecoder(*made->process, program_, child.get(), limits_)) {
+        made->process->deleteLater();
+        return -1;
+    }
+    made->readable = std::make_unique<QSocketNotifier>(made->socket.get(), QSocketNotifier::Read);
+    connect(made->readable.get(), &QSocketNotifier::activated, this, &PictureLoader::readReply);
+    connect(made->process, &QProcess::finished, this, &PictureLoader::decoderEnded);
+    connect(made->process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             decoderEnded();
         }
     });
+    decoder_ = std::move(made);
+    return 0;
 }
 
 // Kills the decoder, if one runs; its process object goes once the kernel has ended it.
@@ -114,6 +118,17 @@ void PictureLoader::endDecoder() {
     process->kill();
 }
 
+void PictureLoader::decoderNotStarted(int error) {
+    // A program that is there and still would not start was kept from starting by the system.
+    if (error < 0 && !QFileInfo(program_).isExecutable()) {
+        finish(reportOf(Outcome::DecoderMissing));
+        return;
+    }
+    LoadReport report = reportOf(Outcome::DecoderNotStarted);
+    report.amount = std::max(error, 0);
+    finish(report);
+}
+
 void PictureLoader::load(const QString& fileName, QSize size) {
     if (loading_) {
         cancel();
@@ -121,17 +136,30 @@ void PictureLoader::load(const QString& fileName, QSize size) {
     fileName_ = fileName;
     size_ = size;
     loading_ = true;
-    prepare();
+    // A copy that has not ended yet waits on its file system; one more would only wait too.
+    if (copier_.busy()) {
+        finish(reportOf(Outcome::StillReadingPrevious));
+        return;
+    }
+    if (!decoder_) {
+        if (const int error = startDecoder(); error != 0) {
+            decoderNotStarted(error);
+            return;
+        }
+    }
     deadline_.start(limits_.deadline);
-    // The file may sit on a slow disk or a hung network share: the window never waits on it,
-    // and a thread of its own does not keep the program from ending.
+    // The file may sit on a slow disk or a hung network share: the window never waits on it.
     auto promise = std::make_shared<QPromise<Snapshot>>();
     snapshot_.setFuture(promise->future());
-    std::thread([promise, fileName] {
+    const bool copying = copier_.run([promise, fileName, snapshotFile = snapshotFile_] {
         promise->start();
-        promise->addResult(std::make_shared<PictureFileSnapshot>(snapshotPictureFile(fileName)));
+        promise->addResult(std::make_shared<PictureFileSnapshot>(snapshotFile(fileName)));
         promise->finish();
-    }).detach();
+    });
+    if (!copying) {
+        endDecoder();
+        finish(reportOf(Outcome::Unreadable, EAGAIN));
+    }
 }
 
 void PictureLoader::snapshotTaken() {
@@ -144,45 +172,55 @@ void PictureLoader::snapshotTaken() {
         finish(snapshot->refusal);
         return;
     }
-    send(std::move(snapshot->memoryFile));
+    waitingFile_ = std::move(snapshot->memoryFile);
+    sendWhenReady();
 }
 
 void PictureLoader::cancel() {
     loading_ = false;
     snapshot_.setFuture(QFuture<Snapshot>());
+    waitingFile_.reset();
     endDecoder();
 }
 
-void PictureLoader::send(UniqueFd memoryFile) {
+// Sends the file once there is one and the decoder has said that its sandbox holds.
+void PictureLoader::sendWhenReady() {
+    if (!loading_ || !waitingFile_.valid()) {
+        return;
+    }
     // A decoder made ahead that has ended meanwhile is made again.
-    prepare();
-    const decoder::Request request{decoder::kRequestMagic, size_.width(), size_.height()};
-    if (!decoder::sendRequest(decoder_->socket.get(), request, memoryFile.get())) {
+    if (!decoder_) {
+        if (const int error = startDecoder(); error != 0) {
+            waitingFile_.reset();
+            decoderNotStarted(error);
+            return;
+        }
+    }
+    Decoder& d = *decoder_;
+    if (!d.sandbox) {
+        return;
+    }
+    const UniqueFd file = std::move(waitingFile_);
+    if (!d.sandbox->required()) {
+        endDecoder();
+        finish(reportOf(Outcome::DecoderUnprotected));
+        return;
+    }
+    const decoder::Request request{size_.width(), size_.height()};
+    if (!decoder::sendRequest(d.socket.get(), request, file.get())) {
         endDecoder();
         finish(reportOf(Outcome::DecoderFailed));
         return;
     }
-    decoder_->requested = true;
+    d.reader.requestSent(request);
+    d.requested = true;
 }
 
 void PictureLoader::readReply() {
-    Decoder& d = *decoder_;
-    for (;;) {
-        char* into = nullptr;
-        std::size_t wanted = 0;
-        if (d.wireRead < sizeof d.wire) {
-            into = reinterpret_cast<char*>(&d.wire) + d.wireRead;
-            wanted = sizeof d.wire - d.wireRead;
-        } else if (!d.picture.isNull() && d.pixelsRead < d.picture.sizeInBytes()) {
-            into = reinterpret_cast<char*>(d.picture.bits()) + d.pixelsRead;
-            wanted = static_cast<std::size_t>(d.picture.sizeInBytes() - d.pixelsRead);
-        } else {
-            // Anything more than the reply is not the decoder's.
-            char extra = 0;
-            into = &extra;
-            wanted = 1;
-        }
-        const ssize_t got = ::recv(d.socket.get(), into, wanted, MSG_DONTWAIT);
+    std::array<std::uint8_t, 64 * 1024> buffer;
+    while (decoder_) {
+        const ssize_t got =
+            ::recv(decoder_->socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -191,51 +229,61 @@ void PictureLoader::readReply() {
         }
         if (got <= 0) {
             // The decoder closed its end: how it ended tells the rest.
-            d.readable->setEnabled(false);
+            decoder_->readable->setEnabled(false);
             return;
         }
-        if (d.wireRead < sizeof d.wire) {
-            d.wireRead += static_cast<std::size_t>(got);
-            if (d.wireRead < sizeof d.wire) {
-                continue;
-            }
-            d.reply = decoder::fromWire(d.wire);
-            if (!d.reply || !d.requested) {
-                break;
-            }
-            const LoadReport& report = d.reply->report;
-            if (report.outcome != Outcome::Decoded) {
-                const LoadReport refusal = report;
-                endDecoder();
-                finish(refusal);
-                return;
-            }
-            d.picture = QImage(size_, imageFormat(d.reply->pixels));
-            if (d.picture.isNull() || d.picture.bytesPerLine() != size_.width() * 4) {
-                break;
-            }
-        } else if (!d.picture.isNull() && d.pixelsRead < d.picture.sizeInBytes()) {
-            d.pixelsRead += got;
-            if (d.pixelsRead == d.picture.sizeInBytes()) {
-                QImage picture = std::move(d.picture);
-                const LoadReport report = d.reply->report;
-                endDecoder();
-                finish(report, std::move(picture));
-                return;
-            }
-        } else {
-            break;
+        const auto bytes =
+            std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (!heard(decoder_->reader.feed(bytes))) {
+            return;
         }
     }
+}
+
+bool PictureLoader::heard(const decoder::ReplyEvent& event) {
+    using Kind = decoder::ReplyEvent::Kind;
+    switch (event.kind) {
+    case Kind::NeedMore:
+        return true;
+    case Kind::Hello:
+        decoder_->sandbox = event.sandbox;
+        sendWhenReady();
+        return decoder_ != nullptr;
+    case Kind::Refused: {
+        const LoadReport report = event.reply.report;
+        endDecoder();
+        finish(report);
+        return false;
+    }
+    case Kind::Decoded: {
+        QImage picture(size_, imageFormat(event.reply.pixels));
+        const std::span<const std::uint8_t> pixels = decoder_->reader.pixels();
+        const LoadReport report = event.reply.report;
+        const bool fits = !picture.isNull() && picture.bytesPerLine() == size_.width() * 4 &&
+                          std::size_t(picture.sizeInBytes()) == pixels.size();
+        if (fits) {
+            std::memcpy(picture.bits(), pixels.data(), pixels.size());
+        }
+        endDecoder();
+        finish(fits ? report : reportOf(Outcome::DecoderFailed), std::move(picture));
+        return false;
+    }
+    case Kind::ProtocolError:
+        break;
+    }
+    // A decoder made ahead that lies is made again for the next load; one that a load waits
+    // for ends it.
+    const bool waitedFor = loading_;
     endDecoder();
-    finish(reportOf(Outcome::DecoderFailed));
+    if (waitedFor) {
+        finish(reportOf(Outcome::DecoderFailed));
+    }
+    return false;
 }
 
 void PictureLoader::decoderEnded() {
-    // The reply may still wait in the socket when the decoder's end is reported.
-    if (decoder_ && decoder_->requested) {
-        readReply();
-    }
+    // What it said may still wait in the socket when the decoder's end is reported.
+    readReply();
     if (!decoder_) {
         return;
     }
@@ -243,12 +291,15 @@ void PictureLoader::decoderEnded() {
     const bool failedToStart = process.error() == QProcess::FailedToStart;
     const bool outOfTime =
         process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU;
-    // A decoder made ahead of a load that has not come yet is simply made again next time.
-    const bool wasLoading = loading_ && decoder_->requested;
+    // A decoder made ahead of a load that has not come yet is simply made again next time; one
+    // that ends with a file waiting for it, or its request unanswered, ends the load.
+    const bool waitedFor = loading_ && (decoder_->requested || waitingFile_.valid());
     endDecoder();
     if (failedToStart && loading_) {
-        finish(reportOf(Outcome::DecoderMissing));
-    } else if (wasLoading) {
+        waitingFile_.reset();
+        decoderNotStarted(-1);
+    } else if (waitedFor) {
+        waitingFile_.reset();
         finish(outOfTime ? reportOf(Outcome::TookTooLong, std::int64_t(limits_.cpuSeconds) * 1000)
                          : reportOf(Outcome::DecoderFailed));
     }
@@ -260,6 +311,7 @@ void PictureLoader::finish(const LoadReport& report, QImage picture) {
     }
     loading_ = false;
     deadline_.stop();
+    waitingFile_.reset();
     PictureLoad result;
     result.fileName = fileName_;
     result.report = report;

@@ -142,6 +142,23 @@ QString describeRefusal(const LoadReport& report) {
     case Outcome::DecoderMissing:
         return tr("Orvik's picture reader (orvik-picture-decoder) is missing or cannot be "
                   "started; Orvik may not be installed completely.");
+    case Outcome::DecoderUnprotected:
+        return tr("Orvik could not protect its picture reader on this system, so it reads no "
+                  "picture files here: the reader must run without privileges and behind the "
+                  "kernel's system-call filter (seccomp).");
+    case Outcome::DecoderNotStarted:
+        if (report.amount > 0) {
+            return tr("Orvik could not start its picture reader: %1. Closing other programs "
+                      "may help.")
+                .arg(QString::fromLocal8Bit(std::strerror(static_cast<int>(report.amount))));
+        }
+        return tr("Orvik could not start its picture reader. Closing other programs may help.");
+    case Outcome::StillReadingPrevious:
+        return tr("Orvik is still waiting for the previous file to be read: the disk or network "
+                  "share it is on is not answering. Try again once it answers.");
+    case Outcome::SystemFile:
+        return tr("This is not an ordinary picture file but one the system makes up as it is "
+                  "read (such as those in /proc and /sys).");
     }
     return {};
 }

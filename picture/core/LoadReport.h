@@ -28,7 +28,14 @@ enum class Outcome : std::uint8_t {
     TookTooLong,  // limit: the deadline in milliseconds
     DecoderFailed,
     DecoderMissing,
+    DecoderUnprotected,   // the decoder could not enter the sandbox it must hold before it reads
+    DecoderNotStarted,    // amount: the error number, 0 when none is known
+    StillReadingPrevious, // the file of an earlier load is still being read
+    SystemFile,           // a file the kernel makes up as it is read (procfs, sysfs)
 };
+
+// The decoder's outcomes are those up to this one; any later one in a reply is a lie.
+inline constexpr Outcome kLastDecoderOutcome = Outcome::OutOfMemory;
 
 // What a picture was found to be, for the words that tell the user why it is not shown.
 enum class PictureKind : std::uint8_t {

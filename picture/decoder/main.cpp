@@ -26,7 +26,7 @@ using namespace orvik;
 
 namespace {
 
-enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4, kNotSandboxed = 5 };
+enum ExitCode { kDecoded = 0, kNoRequest = 2, kNotAlone = 3, kNoReply = 4, kUnprotected = 5 };
 
 constexpr uint kThreadStackBytes = 1024 * 1024;
 
@@ -96,15 +96,12 @@ bool reply(const DecodedPicture& decoded) {
     if (decoded.picture.format() == QImage::Format_ARGB32_Premultiplied) {
         reply.pixels = decoder::PixelFormat::Argb32Premultiplied;
     }
-    const decoder::ReplyWire wire = decoder::toWire(reply);
-    if (!decoder::writeAll(decoder::kSocket, &wire, sizeof wire)) {
-        return false;
+    std::span<const std::uint8_t> pixels;
+    if (decoded.report.outcome == Outcome::Decoded) {
+        pixels = {decoded.picture.constBits(),
+                  static_cast<std::size_t>(decoded.picture.sizeInBytes())};
     }
-    if (decoded.report.outcome != Outcome::Decoded) {
-        return true;
-    }
-    return decoder::writeAll(decoder::kSocket, decoded.picture.constBits(),
-                             static_cast<std::size_t>(decoded.picture.sizeInBytes()));
+    return decoder::sendReply(decoder::kSocket, reply, pixels);
 }
 
 } // namespace
@@ -122,9 +119,14 @@ int main() {
     }
     // Read while /proc may still be read.
     const std::int64_t memory = memoryAvailable();
-    // It is given nothing to read unless the sandbox holds.
-    if (!enterSandbox().required()) {
-        std::_Exit(kNotSandboxed);
+    // The window sends a file only to a decoder that says its sandbox holds; one that does not
+    // hold ends here all the same, whatever a window might send it.
+    const SandboxState sandbox = enterSandbox();
+    if (!decoder::sendHello(decoder::kSocket, sandbox)) {
+        std::_Exit(kNoRequest);
+    }
+    if (!sandbox.required()) {
+        std::_Exit(kUnprotected);
     }
     // A few threads scale about as fast as many. Each would take an allocator arena of 64 MiB of
     // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
@@ -133,11 +135,10 @@ int main() {
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(4, QThread::idealThreadCount()));
     QThreadPool::globalInstance()->setStackSize(kThreadStackBytes);
 
-    decoder::Request request;
     int memoryFile = -1;
-    if (!decoder::receiveRequest(decoder::kSocket, request, memoryFile) || request.width < 1 ||
-        request.height < 1 || request.width > decoder::kLargestSide ||
-        request.height > decoder::kLargestSide) {
+    const std::optional<decoder::Request> request =
+        decoder::receiveRequest(decoder::kSocket, memoryFile);
+    if (!request) {
         std::_Exit(kNoRequest);
     }
     DecodedPicture decoded;
@@ -146,7 +147,7 @@ int main() {
     } else {
         // The file is mapped now too.
         const auto mapped = static_cast<std::int64_t>(bytes.size());
-        decoded = decode(bytes, QSize(request.width, request.height),
+        decoded = decode(bytes, QSize(request->width, request->height),
                          memory > 0 ? std::max<std::int64_t>(memory - mapped, 1) : 0);
     }
     std::_Exit(reply(decoded) ? kDecoded : kNoReply);

@@ -1,31 +1,103 @@
 // Stand-ins for the decoder that misbehave as a hostile or broken one might, built once for each
-// way (FAKE_DECODER_WAY): "stall" takes the request and waits for ever, "spin" burns processor
-// time for ever, "lie" answers with a reply no decoder writes.
+// way (FAKE_DECODER_WAY). Each says hello as a decoder in its sandbox would, then:
+// "stall" takes the request and waits for ever; "spin" burns processor time for ever; "lie"
+// answers with an outcome no decoder has; "early" replies before it is asked, in one write with
+// its hello; "twice" says hello twice; "short" sends half its pixels and ends; "extra" sends
+// bytes after its reply; "huge" refuses with numbers no picture has; "unprotected" says its
+// seccomp filter does not hold, then decodes whatever it is sent. "whole" and "damaged" answer
+// as a decoder does, so that the loader is seen to take these bytes when nothing is wrong.
 #include "DecoderProtocol.h"
 
 #include <atomic>
+#include <climits>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
 using namespace orvik;
 
-int main() {
-    decoder::Request request;
-    int memoryFile = -1;
-    const bool asked = decoder::receiveRequest(decoder::kSocket, request, memoryFile);
-    const char* way = FAKE_DECODER_WAY;
-    if (std::strcmp(way, "spin") == 0) {
-        for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
-        }
-    }
-    if (std::strcmp(way, "lie") == 0 && asked) {
-        decoder::ReplyWire wire;
-        wire.magic = decoder::kReplyMagic;
-        wire.outcome = 200;
-        decoder::writeAll(decoder::kSocket, &wire, sizeof wire);
-    }
+namespace {
+
+constexpr std::string_view kWay = FAKE_DECODER_WAY;
+
+SandboxState sandbox() {
+    SandboxState state;
+    state.noNewPrivileges = true;
+    state.seccomp = kWay != "unprotected";
+    state.noCapabilities = true;
+    state.landlockAbi = 1;
+    return state;
+}
+
+// The bytes of `messages`, in one write.
+template <typename... Wire> void writeTogether(const Wire&... messages) {
+    std::vector<std::uint8_t> bytes;
+    (bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&messages),
+                  reinterpret_cast<const std::uint8_t*>(&messages) + sizeof messages),
+     ...);
+    decoder::writeAll(decoder::kSocket, bytes.data(), bytes.size());
+}
+
+decoder::Reply refusal(Outcome outcome) {
+    decoder::Reply reply;
+    reply.report.outcome = outcome;
+    return reply;
+}
+
+[[noreturn]] void waitForEver() {
     for (;;) {
         ::pause();
     }
+}
+
+} // namespace
+
+int main() {
+    const decoder::HelloWire hello = decoder::toWire(sandbox());
+    if (kWay == "early") {
+        writeTogether(hello, decoder::toWire(refusal(Outcome::Damaged), 0));
+        waitForEver();
+    }
+    if (kWay == "twice") {
+        writeTogether(hello, hello);
+        waitForEver();
+    }
+    decoder::sendHello(decoder::kSocket, sandbox());
+    int memoryFile = -1;
+    const std::optional<decoder::Request> request =
+        decoder::receiveRequest(decoder::kSocket, memoryFile);
+    if (!request || kWay == "stall") {
+        waitForEver();
+    }
+    if (kWay == "spin") {
+        for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
+        }
+    }
+    decoder::Reply decoded = refusal(Outcome::Decoded);
+    std::vector<std::uint8_t> white(decoder::pixelBytesOf(*request), 0xFF);
+    if (kWay == "whole" || kWay == "unprotected") {
+        decoder::sendReply(decoder::kSocket, decoded, white);
+    } else if (kWay == "short") {
+        writeTogether(decoder::toWire(decoded, decoder::pixelBytesOf(*request)));
+        decoder::writeAll(decoder::kSocket, white.data(), white.size() / 2);
+        return 0;
+    } else if (kWay == "damaged") {
+        decoder::sendReply(decoder::kSocket, refusal(Outcome::Damaged), {});
+    } else if (kWay == "extra") {
+        writeTogether(decoder::toWire(refusal(Outcome::Damaged), 0), hello);
+    } else if (kWay == "huge") {
+        decoder::Reply huge = refusal(Outcome::TooManyPixels);
+        huge.report.width = -1;
+        huge.report.height = INT32_MIN;
+        huge.report.amount = INT64_MAX;
+        huge.report.limit = INT64_MIN;
+        writeTogether(decoder::toWire(huge, 0));
+    } else if (kWay == "lie") {
+        decoder::ReplyWire wire = decoder::toWire(refusal(Outcome::Damaged), 0);
+        wire.outcome = 200;
+        writeTogether(wire);
+    }
+    waitForEver();
 }

@@ -1,20 +1,28 @@
 // The window's side of a picture load with the decoder as a process: the limits it starts under
-// and the sandbox it enters, its deadline, its processor-time and memory limits, a reply it
-// does not believe, and that no decoder outlives a cancel or the loader.
+// and the sandbox it enters, its deadline, its processor-time and memory limits, what a lying
+// decoder says that it does not believe, a decoder that cannot start, a copy that never ends,
+// and that no decoder outlives a cancel or the loader.
 #include "PictureLoader.h"
+#include "PictureFileSnapshot.h"
 #include "ProcessProbe.h"
 #include "Sanitizers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 using namespace orvik;
@@ -49,6 +57,63 @@ QStringList limit(qint64 pid, const QString& name) {
     return {};
 }
 
+int threads() { return QString::fromStdString(test::statusField(::getpid(), "Threads")).toInt(); }
+
+// Every descriptor this process may open is open, until it goes: a low limit, then /dev/null
+// opened until the kernel says no.
+class DescriptorsTaken {
+public:
+    DescriptorsTaken() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 512);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            taken_.push_back(fd);
+        }
+        error_ = errno;
+    }
+    ~DescriptorsTaken() {
+        for (const int fd : taken_) {
+            ::close(fd);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    DescriptorsTaken(const DescriptorsTaken&) = delete;
+    DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+
+    bool allTaken() const { return error_ == EMFILE && !taken_.empty(); }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+    int error_ = 0;
+};
+
+// Holds a copy at its start until opened, as a hung file system would; it opens when it goes
+// too, so that no copy of a failed test waits for ever.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void wait() const { opened_.wait(); }
+    void open() {
+        std::call_once(once_, [this] { open_.set_value(); });
+    }
+
+private:
+    std::promise<void> open_;
+    std::shared_future<void> opened_ = open_.get_future().share();
+    std::once_flag once_;
+};
+
+// A snapshot function that waits at `gate` first.
+PictureLoader::SnapshotFunction heldAt(const std::shared_ptr<Gate>& gate) {
+    return [gate](const QString& fileName) {
+        gate->wait();
+        return snapshotPictureFile(fileName);
+    };
+}
+
 } // namespace
 
 class PictureLoaderTest : public QObject {
@@ -62,8 +127,14 @@ private slots:
     void deadlineEndsAStalledDecoder();
     void processorTimeLimitEndsASpinningDecoder();
     void memoryLimitTellsThePictureNeedsTooMuch();
-    void replyNoDecoderWritesIsNotBelieved();
+    void lyingDecoderIsNotBelieved_data();
+    void lyingDecoderIsNotBelieved();
     void missingDecoderIsReported();
+    void noDescriptorLeftEndsTheLoadWithAWarning();
+    void decoderMadeAheadGoneAndNoDescriptorLeft();
+    void stuckCopyCostsOneThreadAndRefusesTheNextLoad();
+    void systemFileIsNoPictureFile_data();
+    void systemFileIsNoPictureFile();
     void cancelEndsTheDecoder();
     void destroyedLoaderEndsTheDecoder();
 
@@ -92,7 +163,8 @@ void PictureLoaderTest::initTestCase() {
 PictureLoad PictureLoaderTest::load(PictureLoader& loader, const QString& file) {
     QSignalSpy finished(&loader, &PictureLoader::finished);
     loader.load(file, kPanel);
-    if (!finished.wait(int(loader.limits().deadline.count()) + kSlackMs)) {
+    // A load that cannot even begin tells so at once.
+    if (finished.isEmpty() && !finished.wait(int(loader.limits().deadline.count()) + kSlackMs)) {
         PictureLoad none;
         none.error = QStringLiteral("no outcome");
         return none;
@@ -192,12 +264,36 @@ void PictureLoaderTest::memoryLimitTellsThePictureNeedsTooMuch() {
     QVERIFY(result.picture.isNull());
 }
 
-void PictureLoaderTest::replyNoDecoderWritesIsNotBelieved() {
+void PictureLoaderTest::lyingDecoderIsNotBelieved_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Outcome>("outcome");
+    // The truth, as a decoder tells it, is taken: the lies below are refused for their lie.
+    QTest::newRow("a whole picture") << "whole" << Outcome::Decoded;
+    QTest::newRow("a damaged file") << "damaged" << Outcome::Damaged;
+    QTest::newRow("an outcome of no decoder") << "lie" << Outcome::DecoderFailed;
+    QTest::newRow("a reply before the request") << "early" << Outcome::DecoderFailed;
+    QTest::newRow("a second hello") << "twice" << Outcome::DecoderFailed;
+    QTest::newRow("short pixels, then the end") << "short" << Outcome::DecoderFailed;
+    QTest::newRow("bytes after the reply") << "extra" << Outcome::DecoderFailed;
+    QTest::newRow("INT64 extremes and negative sizes") << "huge" << Outcome::DecoderFailed;
+    // It would decode the file well if it were sent it.
+    QTest::newRow("no seccomp") << "unprotected" << Outcome::DecoderUnprotected;
+}
+
+void PictureLoaderTest::lyingDecoderIsNotBelieved() {
+    QFETCH(QString, way);
+    QFETCH(Outcome, outcome);
     PictureLoader loader(nullptr);
-    loader.setDecoderProgram(fakeDecoder("lie"));
+    loader.setDecoderProgram(fakeDecoder(qPrintable(way)));
+
     const PictureLoad result = load(loader, picture_);
-    QCOMPARE(result.report.outcome, Outcome::DecoderFailed);
-    QVERIFY(result.picture.isNull());
+
+    QCOMPARE(result.report.outcome, outcome);
+    QCOMPARE(result.picture.isNull(), outcome != Outcome::Decoded);
+    if (outcome == Outcome::DecoderUnprotected) {
+        QVERIFY2(result.error.contains(QStringLiteral("could not protect its picture reader")),
+                 qPrintable(result.error));
+    }
 }
 
 void PictureLoaderTest::missingDecoderIsReported() {
@@ -206,6 +302,109 @@ void PictureLoaderTest::missingDecoderIsReported() {
     const PictureLoad result = load(loader, picture_);
     QCOMPARE(result.report.outcome, Outcome::DecoderMissing);
     QVERIFY2(result.error.contains(QStringLiteral("orvik-picture-decoder")),
+             qPrintable(result.error));
+}
+
+void PictureLoaderTest::noDescriptorLeftEndsTheLoadWithAWarning() {
+    PictureLoader loader(nullptr);
+    PictureLoad result;
+    {
+        const DescriptorsTaken taken;
+        QVERIFY(taken.allTaken());
+        result = load(loader, picture_);
+    }
+    QCOMPARE(result.report.outcome, Outcome::DecoderNotStarted);
+    QVERIFY2(result.error.contains(QStringLiteral("could not start its picture reader")),
+             qPrintable(result.error));
+    QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+             qPrintable(result.error));
+    // Once descriptors are free again, the next load works.
+    const PictureLoad next = load(loader, picture_);
+    QVERIFY2(next.ok(), qPrintable(next.error));
+}
+
+// The decoder made while the dialog was open ends before the copy is done, and no descriptor
+// is left to make another.
+void PictureLoaderTest::decoderMadeAheadGoneAndNoDescriptorLeft() {
+    PictureLoader loader(nullptr);
+    const auto gate = std::make_shared<Gate>();
+    // The copy needs descriptors of its own: it is made before they are all taken.
+    auto copy = std::make_shared<PictureFileSnapshot>(snapshotPictureFile(picture_));
+    QVERIFY(copy->memoryFile.valid());
+    loader.setSnapshotFunction([gate, copy](const QString&) {
+        gate->wait();
+        return std::move(*copy);
+    });
+    loader.prepare();
+    const qint64 ahead = loader.decoderProcessId();
+    QVERIFY(ahead > 0);
+    QSignalSpy finished(&loader, &PictureLoader::finished);
+    loader.load(picture_, kPanel);
+    ::kill(static_cast<pid_t>(ahead), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(loader.decoderProcessId(), qint64(0), 2000);
+    {
+        const DescriptorsTaken taken;
+        QVERIFY(taken.allTaken());
+        gate->open();
+        QVERIFY(finished.wait(int(loader.limits().deadline.count()) + kSlackMs));
+    }
+    const auto result = finished.takeFirst().at(0).value<PictureLoad>();
+    QCOMPARE(result.report.outcome, Outcome::DecoderNotStarted);
+    QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(EMFILE))),
+             qPrintable(result.error));
+}
+
+// A file system that never answers keeps the one copying thread, however many loads come.
+void PictureLoaderTest::stuckCopyCostsOneThreadAndRefusesTheNextLoad() {
+    PictureLoader loader(nullptr);
+    DecoderLimits limits = loader.limits();
+    limits.deadline = std::chrono::milliseconds(300);
+    loader.setLimits(limits);
+    const auto gate = std::make_shared<Gate>();
+    loader.setSnapshotFunction(heldAt(gate));
+    const int before = threads();
+
+    const PictureLoad stuck = load(loader, picture_);
+    QCOMPARE(stuck.report.outcome, Outcome::TookTooLong);
+    for (int i = 0; i < 5; ++i) {
+        const PictureLoad refused = load(loader, picture_);
+        QCOMPARE(refused.report.outcome, Outcome::StillReadingPrevious);
+        QVERIFY2(refused.error.contains(QStringLiteral("still waiting for the previous file")),
+                 qPrintable(refused.error));
+    }
+    QVERIFY2(threads() <= before + 1,
+             qPrintable(QStringLiteral("%1 threads, %2 before").arg(threads()).arg(before)));
+
+    gate->open();
+    loader.setSnapshotFunction(snapshotPictureFile);
+    limits.deadline = std::chrono::milliseconds(5000);
+    loader.setLimits(limits);
+    PictureLoad after;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (after = load(loader, picture_)).report.outcome != Outcome::StillReadingPrevious, 2000);
+    QVERIFY2(after.ok(), qPrintable(after.error));
+}
+
+void PictureLoaderTest::systemFileIsNoPictureFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("procfs, of size 0") << "/proc/cpuinfo";
+    QTest::newRow("sysfs, of a page's size") << "/sys/devices/system/cpu/online";
+}
+
+// Reached through a link with a picture's name, as a user could be handed one.
+void PictureLoaderTest::systemFileIsNoPictureFile() {
+    QFETCH(QString, target);
+    if (!QFileInfo::exists(target)) {
+        QSKIP("this system has no such file");
+    }
+    const QString link = dir_.filePath(QStringLiteral("link-%1.png").arg(qHash(target)));
+    QVERIFY(QFile::link(target, link));
+    PictureLoader loader(nullptr);
+
+    const PictureLoad result = load(loader, link);
+
+    QCOMPARE(result.report.outcome, Outcome::SystemFile);
+    QVERIFY2(result.error.contains(QStringLiteral("not an ordinary picture file")),
              qPrintable(result.error));
 }
 
