@@ -1,6 +1,7 @@
 // The decoder program fails closed: run under a parent that forbids it a seccomp filter of its
 // own, it says so in its hello and ends without reading the request a window might send it
 // anyway. Run as the window runs it, its hello says the filter holds.
+#include "ForbidSeccomp.h"
 #include "ReplyReader.h"
 #include "UniqueFd.h"
 
@@ -11,9 +12,7 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <seccomp.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,18 +21,6 @@ using namespace orvik;
 using namespace orvik::decoder;
 
 namespace {
-
-// In the child, before the decoder runs: seccomp and prctl(PR_SET_SECCOMP) fail with EPERM.
-void forbidSeccomp() {
-    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
-    if (filter == nullptr ||
-        seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(seccomp), 0) != 0 ||
-        seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(prctl), 1,
-                         scmp_arg_cmp{0, SCMP_CMP_EQ, PR_SET_SECCOMP, 0}) != 0 ||
-        ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || seccomp_load(filter) != 0) {
-        ::_exit(120);
-    }
-}
 
 struct Decoder {
     pid_t pid = -1;
@@ -50,8 +37,8 @@ Decoder startDecoder(bool seccompForbidden) {
     UniqueFd child(ends[1]);
     decoder.pid = ::fork();
     if (decoder.pid == 0) {
-        if (seccompForbidden) {
-            forbidSeccomp();
+        if (seccompForbidden && !test::forbidSeccomp()) {
+            ::_exit(120);
         }
         if (::dup2(child.get(), kSocket) != kSocket) {
             ::_exit(121);

@@ -86,7 +86,7 @@ UniqueFd sealed(const QByteArray& bytes) {
 // until it closes its end, or the wait ends.
 QByteArray decode(StartedDecoder& decoder, const QByteArray& file) {
     const UniqueFd memory = sealed(file);
-    decoder::Request request{decoder::kRequestMagic, kPanel.width(), kPanel.height()};
+    const decoder::Request request{kPanel.width(), kPanel.height()};
     // A decoder that has ended already takes no request; what it wrote still tells.
     decoder::sendRequest(decoder.socket.get(), request, memory.get());
     QByteArray received;
