@@ -85,7 +85,8 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
     switch (format) {
     case PictureFormat::Jpeg:
         structure.jpeg = readJpegLayout(bytes);
-        structure.whole = structure.jpeg && structure.jpeg->ended;
+        structure.whole =
+            structure.jpeg && structure.jpeg->ended && structure.jpeg->everyCoefficientCoded;
         break;
     case PictureFormat::Gif:
         structure.whole = gifFirstFrameIsWhole(bytes);

@@ -187,9 +187,12 @@ QByteArray progressiveJpeg(int width, int height) {
 QByteArray jpegOfEmptyScans(int width, int height, int scans) {
     JpegRecipe recipe = sized(width, height, 0xC2);
     recipe.scans.push_back({{1, 2, 3}, 0, 0});
-    for (int i = 1; i < scans; ++i) {
+    // Every component's AC coefficients are coded, so that only the number of scans is wrong.
+    for (int i = 3; i < scans; ++i) {
         recipe.scans.push_back({{1}, 1, 63});
     }
+    recipe.scans.push_back({{2}, 1, 63});
+    recipe.scans.push_back({{3}, 1, 63});
     recipe.scanDataBytes = 0;
     return fromBytes(craftJpeg(recipe));
 }
