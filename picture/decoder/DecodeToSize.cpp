@@ -197,17 +197,25 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     const DecodeWarnings warnings;
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
     QImage picture = readScaled(reader, size);
-    if (warnings.sawMemoryShortage()) {
+    const auto outOfMemory = [&] {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);
+    };
+    if (warnings.sawMemoryShortage()) {
+        return outOfMemory();
     }
-    // Other readers than JPEG's read to the end of a whole file too.
+    // A reader that stops short returns no picture, or says so in a message; other readers than
+    // JPEG's read to the end of a whole file too.
     const bool jpegRanOut = report.format == PictureFormat::Jpeg && device.readPastEnd();
     if (picture.isNull() || warnings.sawDamage() || jpegRanOut) {
         return withOutcome(report, Outcome::Damaged);
     }
+    picture = finished(std::move(picture), size);
+    if (picture.isNull()) {
+        return outOfMemory();
+    }
     report.outcome = Outcome::Decoded;
-    return {report, finished(std::move(picture), size)};
+    return {report, std::move(picture)};
 }
 
 } // namespace orvik
