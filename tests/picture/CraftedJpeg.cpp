@@ -92,6 +92,13 @@ std::vector<JpegScan> scansOf(const JpegRecipe& recipe) {
     return scans;
 }
 
+std::vector<JpegScan> libraryProgression() {
+    return {{{1, 2, 3}, 0, 0, 0, 1}, {{1}, 1, 5, 0, 2},  {{3}, 1, 63, 0, 1},
+            {{2}, 1, 63, 0, 1},      {{1}, 6, 63, 0, 2}, {{1}, 1, 63, 2, 1},
+            {{1, 2, 3}, 0, 0, 1, 0}, {{3}, 1, 63, 1, 0}, {{2}, 1, 63, 1, 0},
+            {{1}, 1, 63, 1, 0}};
+}
+
 Bytes craftJpeg(const JpegRecipe& recipe) {
     Bytes out{0xFF, 0xD8};
     Bytes quantisation{0};
@@ -116,7 +123,8 @@ Bytes craftJpeg(const JpegRecipe& recipe) {
             header.insert(header.end(), {std::uint8_t(id), 0x00});
         }
         header.insert(header.end(),
-                      {std::uint8_t(scan.spectralStart), std::uint8_t(scan.spectralEnd), 0});
+                      {std::uint8_t(scan.spectralStart), std::uint8_t(scan.spectralEnd),
+                       std::uint8_t(scan.previousBit << 4 | scan.lowBit)});
         appendSegment(out, kStartOfScan, header);
         const auto dataBytes = static_cast<std::size_t>((scanBits(recipe, scan) + 7) / 8);
         out.resize(out.size() + recipe.scanDataBytes.value_or(dataBytes), 0);
