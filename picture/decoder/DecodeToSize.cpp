@@ -175,6 +175,9 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     if (!structure.whole) {
         return withOutcome(report, Outcome::Damaged);
     }
+    // From the reader's first look at the file: the JPEG library prints its first warning
+    // alone, which may come from the headers.
+    const DecodeWarnings warnings;
     WatchedBytes device(bytes);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader(&device, formatInfo(report.format).readerKey);
@@ -194,7 +197,6 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     report.width = static_cast<std::int32_t>(header.width);
     report.height = static_cast<std::int32_t>(header.height);
 
-    const DecodeWarnings warnings;
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
     QImage picture = readScaled(reader, size);
     const auto outOfMemory = [&] {

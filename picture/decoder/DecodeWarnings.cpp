@@ -13,7 +13,7 @@ namespace orvik {
 
 namespace {
 
-enum class Meaning : std::uint8_t { Damage, MemoryShortage };
+enum class Meaning : std::uint8_t { Nothing, Damage, MemoryShortage };
 
 struct KnownMessage {
     const char* category;
@@ -21,16 +21,22 @@ struct KnownMessage {
     Meaning meaning;
 };
 
-// The JPEG library's warnings about the image data itself. Its others (an unknown JFIF version,
-// a bad colour profile, stray bytes before a marker) leave the picture whole; its errors end
-// decoding, and the reader returns no picture.
+// The JPEG library's warnings about the image data itself, the first one of a file alone: it
+// prints no other after it. Its others (an unknown JFIF version, a bad colour profile) leave the
+// picture whole; its errors end decoding, and the reader returns no picture. Stray bytes before
+// the end-of-image marker follow the whole picture; anywhere else they would silence a warning
+// about what follows, so the rest cannot be known to be whole. Premature end of the file is no
+// message of Qt's reader, which ends data that runs out with a marker of its own; the device
+// tells it (WatchedBytes).
 constexpr const char* kJpeg = "qt.gui.imageio.jpeg";
 constexpr KnownMessage kKnownMessages[] = {
+    {kJpeg, R"(Corrupt JPEG data: \d+ extraneous bytes before marker 0xd9)", Meaning::Nothing},
+    {kJpeg, R"(Corrupt JPEG data: \d+ extraneous bytes before marker 0x[0-9a-f]{2})",
+     Meaning::Damage},
     {kJpeg, R"(Corrupt JPEG data: premature end of data segment)", Meaning::Damage},
     {kJpeg, R"(Corrupt JPEG data: bad Huffman code)", Meaning::Damage},
     {kJpeg, R"(Corrupt JPEG data: bad arithmetic code)", Meaning::Damage},
     {kJpeg, R"(Corrupt JPEG data: found marker 0x[0-9a-f]{2} instead of RST\d+)", Meaning::Damage},
-    {kJpeg, R"(Premature end of JPEG file)", Meaning::Damage},
     {kJpeg, R"(Inconsistent progression sequence for component -?\d+ coefficient -?\d+)",
      Meaning::Damage},
     {kJpeg, R"(Invalid SOS parameters for sequential JPEG)", Meaning::Damage},
@@ -61,7 +67,9 @@ void note(QtMsgType, const QMessageLogContext& context, const QString& message) 
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         const KnownMessage& known = kKnownMessages[i];
         if (std::strcmp(category, known.category) == 0 && patterns[i].match(message).hasMatch()) {
-            (known.meaning == Meaning::Damage ? damage : memoryShortage) = true;
+            if (known.meaning != Meaning::Nothing) {
+                (known.meaning == Meaning::Damage ? damage : memoryShortage) = true;
+            }
             return;
         }
     }
