@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
-# the input form of engine_keys, a handful of display texts for read_display, and small JPEG
+# the input form of engine_keys, a handful of display texts for read_display, small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
-# libjpeg-turbo-progs). Run it after the engine tests or the key table change, and commit what it
-# writes.
+# libjpeg-turbo-progs), and small GIF, BMP and icon files for structure_checks (written by the
+# tests' own encoders: build the default preset first). Run it after the engine tests or the key
+# table change, and commit what it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keys_dir=fuzz/corpus/engine_keys
 texts_dir=fuzz/corpus/read_display
 jpeg_dir=fuzz/corpus/jpeg_layout
-rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir"
-mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir"
+structure_dir=fuzz/corpus/structure_checks
+seeds=build/bin/orvik-structure-seeds
+if [[ ! -x $seeds ]]; then
+    echo "$seeds is missing: build the default preset first" >&2
+    exit 1
+fi
+rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$structure_dir"
+mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$structure_dir"
 
 # The captions in key table order: a key's input byte is its index.
 mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
@@ -103,5 +110,12 @@ for options in "" "-grayscale" "-sample 1x1" "-sample 2x1" "-progressive" "-arit
 done
 cjpeg "$picture" | jpegtran -progressive -copy all | save "$jpeg_dir"
 
+files=$(mktemp -d)
+trap 'rm -f "$picture"; rm -rf "$files"' EXIT
+"$seeds" "$files"
+for file in "$files"/*; do
+    save "$structure_dir" <"$file"
+done
+
 echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
-    "$(ls "$jpeg_dir" | wc -l) JPEG files"
+    "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$structure_dir" | wc -l) GIF, BMP and icon files"
