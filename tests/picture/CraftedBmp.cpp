@@ -85,9 +85,9 @@ Bytes craftRleBmp(const RleBmpRecipe& recipe) {
     const int rows = recipe.rowsCoded.value_or(recipe.height);
     Bytes data;
     for (int y = 0; y < rows; ++y) {
-        std::vector<std::uint8_t> row;
+        std::vector<std::uint8_t> row(std::size_t(recipe.width));
         for (int x = 0; x < recipe.width; ++x) {
-            row.push_back(pixelAt(x, y, recipe.width, colours));
+            row[std::size_t(x)] = pixelAt(x, y, recipe.width, colours);
         }
         appendRow(data, row, fourBits);
         const bool last = y + 1 == recipe.height;

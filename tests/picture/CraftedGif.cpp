@@ -75,7 +75,7 @@ Bytes subBlocks(const Bytes& data) {
 // every fourth from 2, every second from 1.
 Bytes interlacedRows(const Bytes& pixels, int width, int height) {
     Bytes out;
-    for (const auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+    for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
         for (int y = first; y < height; y += step) {
             const auto row = pixels.begin() + std::ptrdiff_t(y) * width;
             out.insert(out.end(), row, row + width);
