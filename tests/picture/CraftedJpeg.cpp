@@ -39,9 +39,11 @@ Geometry geometryOf(const JpegRecipe& recipe) {
     return g;
 }
 
-const JpegComponent& component(const JpegRecipe& recipe, int id) {
-    return *std::find_if(recipe.components.begin(), recipe.components.end(),
-                         [id](const JpegComponent& c) { return c.id == id; });
+// A scan may name a component the frame lacks: it has no blocks.
+JpegComponent component(const JpegRecipe& recipe, int id) {
+    const auto found = std::find_if(recipe.components.begin(), recipe.components.end(),
+                                    [id](const JpegComponent& c) { return c.id == id; });
+    return found != recipe.components.end() ? *found : JpegComponent{id, 0, 0};
 }
 
 // The bits of one scan: one or two one-bit codes for each block it covers.
@@ -50,12 +52,12 @@ std::int64_t scanBits(const JpegRecipe& recipe, const JpegScan& scan) {
     std::int64_t blocks = 0;
     if (scan.components.size() > 1) {
         for (int id : scan.components) {
-            const JpegComponent& c = component(recipe, id);
+            const JpegComponent c = component(recipe, id);
             blocks += g.mcusAcross * g.mcusDown * c.horizontal * c.vertical;
         }
     } else {
         // A scan of one component covers just its own blocks, not whole MCUs.
-        const JpegComponent& c = component(recipe, scan.components.front());
+        const JpegComponent c = component(recipe, scan.components.front());
         const std::int64_t width =
             (recipe.width * c.horizontal + g.maxHorizontal - 1) / g.maxHorizontal;
         const std::int64_t height =
