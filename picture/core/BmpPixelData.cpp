@@ -11,9 +11,10 @@ namespace {
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kDataOffsetAt = 10;
 constexpr std::size_t kInfoHeaderAt = kFileHeaderBytes;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
+constexpr std::uint32_t kOs2HeaderBytes = 64;
 constexpr std::uint32_t kVersion4HeaderBytes = 108;
+constexpr std::uint32_t kVersion5HeaderBytes = 124;
 
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRunLength8 = 1;
@@ -41,7 +42,12 @@ bool readHeader(const ByteView& in, BmpHeader& h) {
     if (!in.le32(kDataOffsetAt, h.dataOffset) || !in.le32(kInfoHeaderAt, h.headerBytes)) {
         return false;
     }
-    if (h.headerBytes == kCoreHeaderBytes) {
+    // Qt's reader takes the headers of Windows (versions 3, 4 and 5) and of OS/2 2.x in full,
+    // and any other size as the oldest header, of 16-bit numbers and no compression.
+    const bool full = h.headerBytes == kInfoHeaderBytes || h.headerBytes == kOs2HeaderBytes ||
+                      h.headerBytes == kVersion4HeaderBytes ||
+                      h.headerBytes == kVersion5HeaderBytes;
+    if (!full) {
         std::uint32_t height = 0;
         if (!in.le16(kInfoHeaderAt + 4, h.width) || !in.le16(kInfoHeaderAt + 6, height) ||
             !in.le16(kInfoHeaderAt + 10, h.bitsPerPixel)) {
