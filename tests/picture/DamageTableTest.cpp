@@ -9,6 +9,8 @@
 #include "DecodeToSize.h"
 #include "DecodeWarnings.h"
 #include "PngBytes.h"
+#include "ProcessProbe.h"
+#include "Sanitizers.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -17,10 +19,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace orvik;
 using namespace orvik::test;
 
+// What a child process does short of memory.
+using Action = std::function<void()>;
+
 Q_DECLARE_METATYPE(orvik::Outcome)
+Q_DECLARE_METATYPE(Action)
 
 namespace {
 
@@ -177,6 +189,8 @@ private slots:
     void judgedFile();
     void libraryMessage_data();
     void libraryMessage();
+    void shortOfMemory_data();
+    void shortOfMemory();
 };
 
 void DamageTableTest::judgedFile_data() {
@@ -373,6 +387,88 @@ void DamageTableTest::libraryMessage() {
     QImageReader::setAllocationLimit(limit);
     QCOMPARE(damage, meaning == 1);
     QCOMPARE(memory, meaning == 2);
+}
+
+namespace {
+
+// Runs `action` in a child process whose address space has `headroom` bytes left, and says
+// whether the child heard `message` word for word and took it for a memory shortage.
+std::pair<bool, bool> shortOfMemoryIn(const Action& action, std::int64_t headroom,
+                                      const QString& message) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::int64_t used =
+            std::stoll(statusField(::getpid(), "VmSize")) * 1024; // "123456 kB"
+        const rlimit limit{rlim_t(used + headroom), rlim_t(used + headroom)};
+        ::setrlimit(RLIMIT_AS, &limit);
+        heard.clear();
+        const QtMessageHandler before = qInstallMessageHandler(hear);
+        action();
+        qInstallMessageHandler(before);
+        bool memory = false;
+        {
+            const DecodeWarnings warnings;
+            action();
+            memory = warnings.sawMemoryShortage();
+        }
+        ::_exit((heard.contains(message) ? 1 : 0) | (memory ? 2 : 0));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const int heardIt = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    return {(heardIt & 1) != 0, (heardIt & 2) != 0};
+}
+
+} // namespace
+
+void DamageTableTest::shortOfMemory_data() {
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<qint64>("headroom");
+    QTest::addColumn<QString>("message");
+
+    // 36 million pixels in several scans: 108 MB of coefficients that the JPEG library keeps,
+    // whatever the size it scales to.
+    JpegRecipe progressive;
+    progressive.width = 6000;
+    progressive.height = 6000;
+    progressive.frameMarker = 0xC2;
+    const QByteArray jpeg = fromBytes(craftJpeg(progressive));
+    QTest::newRow("the JPEG library's allocation") << Action([jpeg] {
+        QBuffer device;
+        device.setData(jpeg);
+        device.open(QIODevice::ReadOnly);
+        QImageReader reader(&device, "jpeg");
+        reader.setScaledSize(kPanel);
+        reader.read();
+    }) << qint64(48) * 1024 * 1024 << QStringLiteral("Insufficient memory (case 4)");
+    // 100 MB of pixels, then 144 MB more to scale them to.
+    QTest::newRow("Qt's smooth scaling") << Action([] {
+        QImage picture(5000, 5000, QImage::Format_RGB32);
+        picture.fill(0);
+        const QImage scaled =
+            picture.scaled(6000, 6000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }) << qint64(160) * 1024 * 1024 << QStringLiteral("QImage: out of memory, returning null");
+    QTest::newRow("Qt's conversion") << Action([] {
+        QImage picture(5000, 5000, QImage::Format_Indexed8);
+        picture.setColorCount(2);
+        picture.fill(0);
+        const QImage converted = picture.convertToFormat(QImage::Format_RGB32);
+    }) << qint64(60) * 1024 * 1024 << QStringLiteral("QImage: out of memory, returning null image");
+}
+
+// Memory running out under the decoder's address-space limit, as the JPEG library and Qt say
+// it, in a child process whose address space is nearly full. AddressSanitizer's shadow memory
+// takes more address space than any limit leaves.
+void DamageTableTest::shortOfMemory() {
+    if (kAddressSanitizer) {
+        QSKIP("no address-space limit holds with AddressSanitizer");
+    }
+    QFETCH(Action, action);
+    QFETCH(qint64, headroom);
+    QFETCH(QString, message);
+    const auto [heardIt, memory] = shortOfMemoryIn(action, headroom, message);
+    QVERIFY2(heardIt, qPrintable(QStringLiteral("not heard: ") + message));
+    QVERIFY(memory);
 }
 
 QTEST_GUILESS_MAIN(DamageTableTest)
