@@ -139,10 +139,8 @@ QImage readScaled(QImageReader& reader, QSize size) {
     return reader.read();
 }
 
-QImage finished(QImage picture, QSize size) {
-    if (picture.size() != size) {
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+// The 32-bit pixels the window paints.
+QImage finished(const QImage& picture) {
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
 }
@@ -206,13 +204,14 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     if (warnings.sawMemoryShortage()) {
         return outOfMemory();
     }
-    // A reader that stops short returns no picture, or says so in a message; other readers than
-    // JPEG's read to the end of a whole file too.
+    // A reader that stops short returns no picture, or fewer lines than asked for (every reader
+    // returns the scaled size, turned as the orientation tag says), or says so in a message;
+    // other readers than JPEG's read to the end of a whole file too.
     const bool jpegRanOut = report.format == PictureFormat::Jpeg && device.readPastEnd();
-    if (picture.isNull() || warnings.sawDamage() || jpegRanOut) {
+    if (picture.isNull() || picture.size() != size || warnings.sawDamage() || jpegRanOut) {
         return withOutcome(report, Outcome::Damaged);
     }
-    picture = finished(std::move(picture), size);
+    picture = finished(picture);
     if (picture.isNull()) {
         return outOfMemory();
     }
