@@ -100,7 +100,8 @@ bool sameLayout(const std::optional<JpegLayout>& a, const std::optional<JpegLayo
     return a.has_value() == b.has_value() &&
            (!a ||
             (a->width == b->width && a->height == b->height && a->components == b->components &&
-             a->scans == b->scans && a->scanBytes == b->scanBytes && a->ended == b->ended));
+             a->scans == b->scans && a->scanBytes == b->scanBytes && a->ended == b->ended &&
+             a->everyCoefficientCoded == b->everyCoefficientCoded));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
-# the input form of engine_keys, a handful of display texts for read_display, and small JPEG
+# the input form of engine_keys, a handful of display texts for read_display, small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
-# libjpeg-turbo-progs), and conversations of the decoder with the window for reply_reader. Run it
-# after the engine tests or the key table change, and commit what it
-# writes.
+# libjpeg-turbo-progs), conversations of the decoder with the window for reply_reader, and small
+# GIF, BMP and icon files for structure_checks (written by the tests' own encoders: build the
+# default preset first). Run it after the engine tests or the key table change, and commit what
+# it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +13,14 @@ keys_dir=fuzz/corpus/engine_keys
 texts_dir=fuzz/corpus/read_display
 jpeg_dir=fuzz/corpus/jpeg_layout
 reply_dir=fuzz/corpus/reply_reader
-rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir"
-mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir"
+structure_dir=fuzz/corpus/structure_checks
+seeds=build/bin/orvik-structure-seeds
+if [[ ! -x $seeds ]]; then
+    echo "$seeds is missing: build the default preset first" >&2
+    exit 1
+fi
+rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir"
+mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir"
 
 # The captions in key table order: a key's input byte is its index.
 mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
@@ -143,5 +150,13 @@ input 3 1 0 0; hello 1; reply 4 1 2 0 0 0 0 0 0 0
 input 3 1 0 1; hello 1; hello 1
 SEEDS
 
+files=$(mktemp -d)
+trap 'rm -f "$picture"; rm -rf "$files"' EXIT
+"$seeds" "$files"
+for file in "$files"/*; do
+    save "$structure_dir" <"$file"
+done
+
 echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
-    "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$reply_dir" | wc -l) conversations"
+    "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$reply_dir" | wc -l) conversations," \
+    "$(ls "$structure_dir" | wc -l) GIF, BMP and icon files"

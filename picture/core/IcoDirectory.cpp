@@ -1,9 +1,9 @@
 #include "IcoDirectory.h"
 
 #include "ByteView.h"
+#include "FileNumbers.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace orvik {
 
@@ -61,8 +61,8 @@ bool readImageSize(const ByteView& in, const Entry& entry, IcoImage& image) {
         if (!in.le32(entry.offset + 4, width) || !in.le32(entry.offset + 8, height)) {
             return false;
         }
-        height = static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(height))) / 2;
-        width = static_cast<std::uint32_t>(std::abs(static_cast<std::int32_t>(width)));
+        height = magnitudeOf(height) / 2;
+        width = magnitudeOf(width);
     }
     constexpr std::uint32_t kLargestSide = 1u << 30;
     if (width > kLargestSide || height > kLargestSide) {

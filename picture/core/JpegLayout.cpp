@@ -85,6 +85,72 @@ private:
     std::size_t pos_ = 2;
 };
 
+// Which coefficients of each component of the frame the scans so far have coded to their last
+// bit, one bit for each of the 64.
+class Coverage {
+public:
+    void readFrame(std::span<const std::uint8_t> frame, int components) {
+        constexpr std::size_t kFirstComponentAt = 6;
+        components_ = components;
+        for (int i = 0; i < components; ++i) {
+            ids_[i] = frame[kFirstComponentAt + 3 * std::size_t(i)];
+        }
+    }
+
+    // A scan that is not one the JPEG library decodes codes nothing: it ends decoding with an
+    // error or a warning of its own.
+    void readScan(std::span<const std::uint8_t> scan, bool progressive) {
+        if (scan.empty()) {
+            return;
+        }
+        const std::size_t count = scan[0];
+        if (scan.size() < 1 + 2 * count + 3) {
+            return;
+        }
+        const int first = scan[1 + 2 * count];
+        const int last = scan[2 + 2 * count];
+        const int lowBit = scan[3 + 2 * count] & 0x0F;
+        std::uint64_t coded = kAll;
+        if (progressive) {
+            // A DC scan codes coefficient 0 alone, an AC scan a band within 1 to 63.
+            if (first > last || last > 63 || (first == 0 && last != 0)) {
+                return;
+            }
+            // A first scan or a refinement codes its band down to bit Al: the band is whole
+            // once a scan of it reaches bit 0, as every encoder's last scans do.
+            if (lowBit != 0) {
+                return;
+            }
+            coded = (last == 63 ? kAll : (std::uint64_t(1) << (last + 1)) - 1) &
+                    ~((std::uint64_t(1) << first) - 1);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t id = scan[1 + 2 * i];
+            for (int c = 0; c < components_; ++c) {
+                if (ids_[c] == id) {
+                    coded_[c] |= coded;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool whole() const {
+        for (int c = 0; c < components_; ++c) {
+            if (coded_[c] != kAll) {
+                return false;
+            }
+        }
+        return components_ > 0;
+    }
+
+private:
+    static constexpr std::uint64_t kAll = ~std::uint64_t(0);
+    int components_ = 0;
+    std::array<std::uint8_t, 256> ids_{};
+    std::array<std::uint64_t, 256> coded_{};
+};
+
 int word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return bytes[at] << 8 | bytes[at + 1];
 }
@@ -135,13 +201,18 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
     }
     Cursor in(bytes);
     JpegLayout layout;
+    Coverage coverage;
     bool framed = false;
     // Where the entropy-coded data of the last scan began, while it runs.
     std::optional<std::size_t> scanData;
     // Past the first scan, a file cut short still says all it needs to; before it, it says
     // nothing a decoder could use.
     const auto cutShort = [&]() -> std::optional<JpegLayout> {
-        return layout.scans > 0 ? std::optional(layout) : std::nullopt;
+        if (layout.scans == 0) {
+            return std::nullopt;
+        }
+        layout.everyCoefficientCoded = coverage.whole();
+        return layout;
     };
     while (const std::optional<std::uint8_t> marker = in.nextMarker()) {
         // Codes below C0 are reserved: inside image data, a decoder that resynchronises at a
@@ -167,12 +238,14 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
             if (framed || !readFrame(*marker, *segment, layout)) {
                 return std::nullopt;
             }
+            coverage.readFrame(*segment, layout.components);
             framed = true;
         } else if (*marker == kStartOfScan) {
             if (!framed) {
                 return std::nullopt;
             }
             ++layout.scans;
+            coverage.readScan(*segment, layout.progressive);
             scanData = in.pos();
         }
     }

@@ -26,6 +26,11 @@ struct JpegLayout {
     double samplesPerPixel = 0;
     // An end-of-image marker follows the last scan; without it the file is cut short.
     bool ended = false;
+    // The scans code every coefficient of every component of the frame. A file without the
+    // scans that code a component, or, in a progressive one, some of the coefficients or their
+    // last bits, is cut short, whatever marker ends it: the JPEG library shows the rest grey or
+    // blurred and says nothing.
+    bool everyCoefficientCoded = false;
 
     // The decoder keeps every coefficient of the whole picture until the last scan.
     bool multiScan() const { return progressive || scans > 1; }

@@ -85,7 +85,8 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
     switch (format) {
     case PictureFormat::Jpeg:
         structure.jpeg = readJpegLayout(bytes);
-        structure.whole = structure.jpeg && structure.jpeg->ended;
+        structure.whole =
+            structure.jpeg && structure.jpeg->ended && structure.jpeg->everyCoefficientCoded;
         break;
     case PictureFormat::Gif:
         structure.whole = gifFirstFrameIsWhole(bytes);
@@ -138,10 +139,8 @@ QImage readScaled(QImageReader& reader, QSize size) {
     return reader.read();
 }
 
-QImage finished(QImage picture, QSize size) {
-    if (picture.size() != size) {
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+// The 32-bit pixels the window paints.
+QImage finished(const QImage& picture) {
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
 }
@@ -174,6 +173,9 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     if (!structure.whole) {
         return withOutcome(report, Outcome::Damaged);
     }
+    // From the reader's first look at the file: the JPEG library prints its first warning
+    // alone, which may come from the headers.
+    const DecodeWarnings warnings;
     WatchedBytes device(bytes);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader(&device, formatInfo(report.format).readerKey);
@@ -193,20 +195,28 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     report.width = static_cast<std::int32_t>(header.width);
     report.height = static_cast<std::int32_t>(header.height);
 
-    const DecodeWarnings warnings;
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
     QImage picture = readScaled(reader, size);
-    if (warnings.sawMemoryShortage()) {
+    const auto outOfMemory = [&] {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);
+    };
+    if (warnings.sawMemoryShortage()) {
+        return outOfMemory();
     }
-    // Other readers than JPEG's read to the end of a whole file too.
+    // A reader that stops short returns no picture, or fewer lines than asked for (every reader
+    // returns the scaled size, turned as the orientation tag says), or says so in a message;
+    // other readers than JPEG's read to the end of a whole file too.
     const bool jpegRanOut = report.format == PictureFormat::Jpeg && device.readPastEnd();
-    if (picture.isNull() || warnings.sawDamage() || jpegRanOut) {
+    if (picture.isNull() || picture.size() != size || warnings.sawDamage() || jpegRanOut) {
         return withOutcome(report, Outcome::Damaged);
     }
+    picture = finished(picture);
+    if (picture.isNull()) {
+        return outOfMemory();
+    }
     report.outcome = Outcome::Decoded;
-    return {report, finished(std::move(picture), size)};
+    return {report, std::move(picture)};
 }
 
 } // namespace orvik

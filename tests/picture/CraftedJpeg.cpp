@@ -39,9 +39,11 @@ Geometry geometryOf(const JpegRecipe& recipe) {
     return g;
 }
 
-const JpegComponent& component(const JpegRecipe& recipe, int id) {
-    return *std::find_if(recipe.components.begin(), recipe.components.end(),
-                         [id](const JpegComponent& c) { return c.id == id; });
+// A scan may name a component the frame lacks: it has no blocks.
+JpegComponent component(const JpegRecipe& recipe, int id) {
+    const auto found = std::find_if(recipe.components.begin(), recipe.components.end(),
+                                    [id](const JpegComponent& c) { return c.id == id; });
+    return found != recipe.components.end() ? *found : JpegComponent{id, 0, 0};
 }
 
 // The bits of one scan: one or two one-bit codes for each block it covers.
@@ -50,12 +52,12 @@ std::int64_t scanBits(const JpegRecipe& recipe, const JpegScan& scan) {
     std::int64_t blocks = 0;
     if (scan.components.size() > 1) {
         for (int id : scan.components) {
-            const JpegComponent& c = component(recipe, id);
+            const JpegComponent c = component(recipe, id);
             blocks += g.mcusAcross * g.mcusDown * c.horizontal * c.vertical;
         }
     } else {
         // A scan of one component covers just its own blocks, not whole MCUs.
-        const JpegComponent& c = component(recipe, scan.components.front());
+        const JpegComponent c = component(recipe, scan.components.front());
         const std::int64_t width =
             (recipe.width * c.horizontal + g.maxHorizontal - 1) / g.maxHorizontal;
         const std::int64_t height =
@@ -92,6 +94,13 @@ std::vector<JpegScan> scansOf(const JpegRecipe& recipe) {
     return scans;
 }
 
+std::vector<JpegScan> libraryProgression() {
+    return {{{1, 2, 3}, 0, 0, 0, 1}, {{1}, 1, 5, 0, 2},  {{3}, 1, 63, 0, 1},
+            {{2}, 1, 63, 0, 1},      {{1}, 6, 63, 0, 2}, {{1}, 1, 63, 2, 1},
+            {{1, 2, 3}, 0, 0, 1, 0}, {{3}, 1, 63, 1, 0}, {{2}, 1, 63, 1, 0},
+            {{1}, 1, 63, 1, 0}};
+}
+
 Bytes craftJpeg(const JpegRecipe& recipe) {
     Bytes out{0xFF, 0xD8};
     Bytes quantisation{0};
@@ -116,7 +125,8 @@ Bytes craftJpeg(const JpegRecipe& recipe) {
             header.insert(header.end(), {std::uint8_t(id), 0x00});
         }
         header.insert(header.end(),
-                      {std::uint8_t(scan.spectralStart), std::uint8_t(scan.spectralEnd), 0});
+                      {std::uint8_t(scan.spectralStart), std::uint8_t(scan.spectralEnd),
+                       std::uint8_t(scan.previousBit << 4 | scan.lowBit)});
         appendSegment(out, kStartOfScan, header);
         const auto dataBytes = static_cast<std::size_t>((scanBits(recipe, scan) + 7) / 8);
         out.resize(out.size() + recipe.scanDataBytes.value_or(dataBytes), 0);

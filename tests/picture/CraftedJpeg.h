@@ -18,7 +18,16 @@ struct JpegScan {
     std::vector<int> components; // ids
     int spectralStart = 0;
     int spectralEnd = 63;
+    // Successive approximation: the bit the previous scan of the band ended at (0 in a first
+    // scan), and the bit this one ends at.
+    int previousBit = 0;
+    int lowBit = 0;
 };
+
+// The scans the JPEG library's encoder writes for a progressive picture of three components
+// (jpeg_simple_progression, as cjpeg -progressive and jpegtran -progressive use it): the DC
+// coefficients, then bands of the AC ones, then their last bits.
+std::vector<JpegScan> libraryProgression();
 
 // A JPEG file written from its parts, made in microseconds whatever its size: every coefficient
 // is zero, coded with Huffman tables of one symbol each, so its image data is zero bytes and

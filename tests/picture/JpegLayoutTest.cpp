@@ -190,4 +190,75 @@ TEST(JpegLayout, ScanDataWithStuffingRestartsAndFill) {
     EXPECT_EQ(layout->scanBytes, plain->scanBytes + 9) << "data began at " << data;
 }
 
+// Whether the scans code every coefficient of every component: what a file cut after some
+// scans, with an end marker added, leaves out and the JPEG library shows grey or blurred.
+struct Coverage {
+    std::string name;
+    std::uint8_t frame;
+    std::vector<JpegScan> scans;
+    bool coded;
+};
+
+class ScanCoverage : public testing::TestWithParam<Coverage> {};
+
+TEST_P(ScanCoverage, IsJudgedFromTheScanHeaders) {
+    JpegRecipe recipe = with(GetParam().frame, k444);
+    recipe.scans = GetParam().scans;
+    const std::optional<JpegLayout> layout = walk(craftJpeg(recipe));
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(layout->ended);
+    EXPECT_EQ(layout->everyCoefficientCoded, GetParam().coded);
+}
+
+std::vector<JpegScan> firstOf(const std::vector<JpegScan>& scans, std::size_t count) {
+    return {scans.begin(), scans.begin() + std::ptrdiff_t(count)};
+}
+
+std::vector<JpegScan> without(std::vector<JpegScan> scans, std::size_t index) {
+    scans.erase(scans.begin() + std::ptrdiff_t(index));
+    return scans;
+}
+
+const std::vector<JpegScan> kLibrary = libraryProgression();
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanCoverage,
+    testing::Values(
+        Coverage{"one_interleaved_scan", 0xC0, {{{1, 2, 3}, 0, 63}}, true},
+        Coverage{"a_scan_a_component", 0xC0, {{{1}, 0, 63}, {{2}, 0, 63}, {{3}, 0, 63}}, true},
+        Coverage{"a_scan_a_component_cut_after_the_first", 0xC0, {{{1}, 0, 63}}, false},
+        Coverage{"a_scan_a_component_one_missing", 0xC0, {{{1}, 0, 63}, {{3}, 0, 63}}, false},
+        // Sequential scans code every coefficient whatever their spectral range says.
+        Coverage{"sequential_with_odd_spectral_range", 0xC0, {{{1, 2, 3}, 1, 5}}, true},
+        Coverage{"scan_of_a_component_the_frame_lacks", 0xC0, {{{1, 2, 9}, 0, 63}}, false},
+        Coverage{"progressive_as_the_library_writes_it", 0xC2, kLibrary, true},
+        Coverage{"progressive_arithmetic", 0xCA, kLibrary, true},
+        Coverage{"progressive_cut_after_two_scans", 0xC2, firstOf(kLibrary, 2), false},
+        Coverage{"progressive_cut_before_the_last_bits", 0xC2, firstOf(kLibrary, 6), false},
+        Coverage{"progressive_without_the_last_scan", 0xC2, firstOf(kLibrary, 9), false},
+        Coverage{"progressive_without_the_dc_refinement", 0xC2, without(kLibrary, 6), false},
+        Coverage{"progressive_dc_only", 0xC2, {{{1, 2, 3}, 0, 0}}, false},
+        Coverage{"progressive_in_full_precision_bands",
+                 0xC2,
+                 {{{1, 2, 3}, 0, 0}, {{1}, 1, 9}, {{1}, 10, 63}, {{2}, 1, 63}, {{3}, 1, 63}},
+                 true},
+        Coverage{"progressive_with_a_band_left_out",
+                 0xC2,
+                 {{{1, 2, 3}, 0, 0}, {{1}, 1, 9}, {{1}, 11, 63}, {{2}, 1, 63}, {{3}, 1, 63}},
+                 false},
+        Coverage{"progressive_ac_of_one_component_missing",
+                 0xC2,
+                 {{{1, 2, 3}, 0, 0}, {{1}, 1, 63}, {{2}, 1, 63}},
+                 false},
+        // Bands the JPEG library refuses code nothing.
+        Coverage{"progressive_dc_and_ac_in_one_scan",
+                 0xC2,
+                 {{{1, 2, 3}, 0, 63}, {{1}, 1, 63}, {{2}, 1, 63}},
+                 false},
+        Coverage{"progressive_band_past_63",
+                 0xC2,
+                 {{{1, 2, 3}, 0, 0}, {{1}, 1, 64}, {{2}, 1, 63}, {{3}, 1, 63}},
+                 false}),
+    [](const testing::TestParamInfo<Coverage>& info) { return info.param.name; });
+
 } // namespace

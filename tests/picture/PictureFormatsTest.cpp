@@ -33,7 +33,8 @@ void appendBe32(Bytes& out, std::uint32_t value) {
 }
 
 // A GIF of `width` × `height` with a two-colour table, an extension and one frame whose image
-// data comes in `dataBlocks` sub-blocks of 10 bytes.
+// data comes in `dataBlocks` sub-blocks of 10 bytes: as many as its header needs, not its
+// pixels (GifLzwTest has GIFs with real codes).
 Bytes gif(int width, int height, int dataBlocks = 2) {
     Bytes out = bytesOf("GIF89a");
     appendLe(out, width, 2);
@@ -174,16 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Content{"nothing", Bytes{}, std::nullopt},
                     Content{"random", Bytes{0x13, 0x37, 0x42, 0x00, 0xFF}, std::nullopt}),
     [](const testing::TestParamInfo<Content>& info) { return info.param.name; });
-
-TEST(GifFirstFrame, WholeOnlyUpToTheEndOfItsImageData) {
-    const Bytes whole = gif(40, 30);
-    EXPECT_TRUE(gifFirstFrameIsWhole(whole));
-    // Without the trailer the frame is still whole.
-    EXPECT_TRUE(gifFirstFrameIsWhole(cut(whole, whole.size() - 1)));
-    for (std::size_t size = 0; size + 1 < whole.size(); ++size) {
-        EXPECT_FALSE(gifFirstFrameIsWhole(cut(whole, size))) << "cut to " << size << " bytes";
-    }
-}
 
 // 43 bytes that claim 5000 × 5000 pixels and hold no frame at all.
 TEST(GifFirstFrame, ScreenWithoutAFrameIsNotWhole) {

@@ -1,8 +1,12 @@
 #include "HostilePictures.h"
 
+#include "CraftedBmp.h"
+#include "CraftedGif.h"
 #include "CraftedJpeg.h"
 #include "PictureLoads.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QStringList>
 #include <QtEndian>
 
@@ -187,9 +191,12 @@ QByteArray progressiveJpeg(int width, int height) {
 QByteArray jpegOfEmptyScans(int width, int height, int scans) {
     JpegRecipe recipe = sized(width, height, 0xC2);
     recipe.scans.push_back({{1, 2, 3}, 0, 0});
-    for (int i = 1; i < scans; ++i) {
+    // Every component's AC coefficients are coded, so that only the number of scans is wrong.
+    for (int i = 3; i < scans; ++i) {
         recipe.scans.push_back({{1}, 1, 63});
     }
+    recipe.scans.push_back({{2}, 1, 63});
+    recipe.scans.push_back({{3}, 1, 63});
     recipe.scanDataBytes = 0;
     return fromBytes(craftJpeg(recipe));
 }
@@ -204,6 +211,58 @@ QByteArray starvedJpeg(int width, int height, qsizetype dataBytes) {
     JpegRecipe recipe = sized(width, height);
     recipe.scanDataBytes = std::size_t(dataBytes);
     return fromBytes(craftJpeg(recipe));
+}
+
+GifRecipe noisyGif(int width, int height) {
+    GifRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colourBits = 8;
+    return recipe;
+}
+
+QByteArray gifCodingPart(int width, int height, qint64 codedPixels) {
+    GifRecipe recipe = noisyGif(width, height);
+    recipe.codedPixels = std::size_t(codedPixels);
+    return fromBytes(craftGif(recipe));
+}
+
+QByteArray interlacedGifDeferringClear(int width, int height) {
+    GifRecipe recipe = noisyGif(width, height);
+    recipe.interlaced = true;
+    recipe.fullTable = FullTable::Defer;
+    return fromBytes(craftGif(recipe));
+}
+
+QByteArray rleBmpOfRows(int width, int height, int rows) {
+    RleBmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.rowsCoded = rows;
+    recipe.sizeField = false;
+    return fromBytes(craftRleBmp(recipe));
+}
+
+QByteArray jpegOfFirstComponentOnly(int width, int height) {
+    JpegRecipe recipe = sized(width, height);
+    recipe.components = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}};
+    recipe.scans = {{{1}, 0, 63}};
+    return fromBytes(craftJpeg(recipe));
+}
+
+QByteArray progressiveJpegOfScans(const QImage& picture, int scans) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(picture);
+    const QByteArray jpeg = buffer.data();
+    // In image data FF is always followed by 00: FF DA starts a scan wherever it shows.
+    qsizetype at = -1;
+    for (int scan = 0; scan <= scans; ++scan) {
+        at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 1);
+    }
+    return jpeg.left(at) + QByteArray("\xFF\xD9", 2);
 }
 
 } // namespace orvik::test

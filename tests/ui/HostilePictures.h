@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace orvik::test {
@@ -23,6 +24,19 @@ QByteArray blackPng(int width, int height);
 QByteArray iconHolding(const QByteArray& png);
 // A lossless WebP of width × height pixels of one colour, in a few dozen bytes.
 QByteArray webpOfOneColour(int width, int height);
+
+// Files whose data stops short of their picture while the rest of the file is whole, from the
+// small encoders of tests/picture (CraftedGif.h, CraftedBmp.h, CraftedJpeg.h), and whole ones.
+// A GIF of 8-bit noise whose LZW codes end, end code and all, after `codedPixels` pixels.
+QByteArray gifCodingPart(int width, int height, qint64 codedPixels);
+// An interlaced GIF of 8-bit noise whose encoder defers the clear when its table is full.
+QByteArray interlacedGifDeferringClear(int width, int height);
+// An RLE8 BMP with a size field of 0 whose data stops after `rows` of its rows.
+QByteArray rleBmpOfRows(int width, int height, int rows);
+// A JPEG in a scan a component, with the first scan alone and an end marker.
+QByteArray jpegOfFirstComponentOnly(int width, int height);
+// A progressive JPEG by Qt's writer, cut after `scans` scans and ended with an end marker.
+QByteArray progressiveJpegOfScans(const QImage& picture, int scans);
 
 // JPEGs from the crafted-header writer (tests/picture/CraftedJpeg.h).
 QByteArray baselineJpeg(int width, int height);

@@ -1,0 +1,102 @@
+// Fuzzes the structure checks that find a file cut short where Qt's readers would say nothing:
+// the GIF first frame with its LZW pixel count, the BMP pixel data with its run-length walk, and
+// the icon directory. They read nothing outside the span they are given (AddressSanitizer sees
+// every byte, UndefinedBehaviorSanitizer every sum), and:
+// - the LZW count does not depend on how the code stream is split into sub-blocks;
+// - bytes appended to a file change nothing of a whole verdict: each check stops where the
+//   picture's data ends (this also runs every check on the input with another tail);
+// - an icon's image has a size any reader could take.
+#include "BmpPixelData.h"
+#include "BmpRunLengths.h"
+#include "GifFirstFrame.h"
+#include "GifLzw.h"
+#include "IcoDirectory.h"
+#include "Require.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+using namespace orvik;
+using namespace orvik::fuzz;
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The input as a code stream: its first byte the code size, the rest the codes, taken whole
+// and then in sub-blocks of sizes the input's own bytes choose.
+void checkLzwCount(Bytes bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    const std::uint32_t codeSize = bytes[0] % 16;
+    const Bytes codes = bytes.subspan(1);
+    LzwPixelCounter whole(codeSize);
+    whole.take(codes);
+    LzwPixelCounter split(codeSize);
+    for (std::size_t at = 0; at < codes.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + codes[at] % 7, codes.size() - at);
+        split.take(codes.subspan(at, size));
+        at += size;
+    }
+    if (whole.pixels() != split.pixels() || whole.ended() != split.ended()) {
+        fail("the LZW count does not depend on the sub-blocks",
+             std::to_string(whole.pixels()) + " pixels whole, " + std::to_string(split.pixels()) +
+                 " split");
+    }
+}
+
+// The input as run-length data: its first two bytes the rows, the rest the codes.
+void checkRunLengths(Bytes bytes) {
+    if (bytes.size() < 2) {
+        return;
+    }
+    const std::uint32_t rows = std::uint32_t(bytes[0]) << 8 | bytes[1];
+    for (const RunLengthCoding coding : {RunLengthCoding::EightBits, RunLengthCoding::FourBits}) {
+        const bool whole = runLengthsReachLastRow(bytes.subspan(2), rows, coding);
+        std::vector<std::uint8_t> longer(bytes.begin() + 2, bytes.end());
+        longer.insert(longer.end(), 64, 0);
+        if (whole && !runLengthsReachLastRow(longer, rows, coding)) {
+            fail("data appended after the last row changes nothing", "");
+        }
+    }
+}
+
+void checkFiles(Bytes bytes) {
+    std::vector<std::uint8_t> longer(bytes.begin(), bytes.end());
+    longer.insert(longer.end(), {0x3B, 0, 0, 1, 0, 0x21, 0xFE, 0xFF, 0x2C});
+    longer.resize(longer.size() + 300, 0xA5);
+
+    if (gifFirstFrameIsWhole(bytes) && !gifFirstFrameIsWhole(longer)) {
+        fail("bytes after a whole GIF frame change nothing", "");
+    }
+    if (bmpPixelDataIsWhole(bytes) && !bmpPixelDataIsWhole(longer)) {
+        fail("bytes after a whole BMP's pixel data change nothing", "");
+    }
+    const std::optional<IcoImage> icon = largestIcoImage(bytes);
+    if (icon) {
+        constexpr int kLargestSide = 1 << 30;
+        if (icon->width < 0 || icon->height < 0 || icon->width > kLargestSide ||
+            icon->height > kLargestSide) {
+            fail("an icon's image has a size a reader could take",
+                 std::to_string(icon->width) + " x " + std::to_string(icon->height));
+        }
+        const std::optional<IcoImage> again = largestIcoImage(longer);
+        if (!again || again->index != icon->index || again->width != icon->width ||
+            again->height != icon->height) {
+            fail("bytes after an icon's images change nothing of its largest", "");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Bytes bytes(data, size);
+    checkFiles(bytes);
+    checkLzwCount(bytes);
+    checkRunLengths(bytes);
+    return 0;
+}
