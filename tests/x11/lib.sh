@@ -22,6 +22,13 @@ SESSION_BUS_PID=""
 QT_APP_ENV=(env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR
     -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI -u QT_STYLE_OVERRIDE QT_QPA_PLATFORM=xcb)
 
+# Nor does the user's session bus: a program gets the bus its script starts (start_session_bus),
+# or one it names itself, or none. Left without an address, libdbus would try to start a bus on
+# the test's X server through dbus-launch when Qt's accessibility bridge asks for one, so whether
+# that tool is installed would change the test; where it is missing, libdbus also leaks the
+# buffer it read the failure into, which fails every sanitizer run.
+unset DBUS_SESSION_BUS_ADDRESS
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "$APP_LOG" ] && [ -s "$APP_LOG" ]; then
@@ -160,7 +167,9 @@ start_app() {
     need_tools xdotool xwininfo xprop
     x11_tmp_dir
     APP_LOG="$X11_TMP/app.log"
-    "${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" "$binary" "$@" </dev/null >"$APP_LOG" 2>&1 &
+    "${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" \
+        DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=$X11_TMP/no-session-bus}" \
+        "$binary" "$@" </dev/null >"$APP_LOG" 2>&1 &
     APP_PID=$!
     APP_STATUS=""
 }

@@ -96,6 +96,7 @@ while [ "$panel_colour" != "#FF0000" ]; do
 done
 press_keys "$main" ctrl+x
 wait_for_exit "Ctrl+X"
+[ "$APP_STATUS" -eq 0 ] || fail "Ctrl+X after a load ended the program with status $APP_STATUS"
 
 start_stalled_load
 press_keys "$MAIN" ctrl+x
@@ -106,6 +107,8 @@ expect_decoder_gone "File › Exit"
 start_stalled_load
 wmctrl -i -c "$MAIN" || fail "the window manager did not take the close request"
 wait_for_exit "closing the last window during a load"
+[ "$APP_STATUS" -eq 0 ] ||
+    fail "closing the last window during a load ended the program with status $APP_STATUS"
 expect_decoder_gone "the last window closed"
 
 start_stalled_load
