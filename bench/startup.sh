@@ -158,6 +158,8 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
             paired("orvik / xcalc, map", o, index_of["xcalc"], 1, 0)
             paired("orvik / xcalc, frame", o, index_of["xcalc"], 2, 0)
         }
+        paired("orvik - threaded label, map", o, t, 1, 1)
+        paired("orvik - threaded label, frame", o, t, 2, 1)
         paired("orvik - one label, map", o, l, 1, 1)
         paired("orvik - one label, frame", o, l, 2, 1)
         # The same program a second time shows how far two rounds of no change apart differ.
