@@ -1,9 +1,11 @@
 #include "ApplicationSetup.h"
+#include "FontDatabaseWarmUp.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
 #include "PlatformFallback.h"
 #include "WindowSystemCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdlib>
@@ -15,8 +17,14 @@ int main(int argc, char* argv[]) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
-    orvik::setUpApplication(app);
     fonts.wait();
+    orvik::FontDatabaseWarmUp fontDatabase;
+    // The accessibility bridge starts with its first question, which the window's first control
+    // would ask: it waits for the session bus, and asked here, it waits while the font database
+    // is filled.
+    QAccessible::isActive();
+    orvik::setUpApplication(app);
+    fontDatabase.wait();
     orvik::Form1 window;
     window.show();
     return QApplication::exec();

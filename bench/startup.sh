@@ -2,9 +2,10 @@
 # Start-up benchmark, as a desktop starts a program: on a private X server with a private session
 # bus running, the time from exec to the first mapped window and to that window's first drawn
 # frame, and the peak resident memory by then (orvik-bench-startwait). Orvik runs beside a bare Qt
-# window, a bare window with one label (the floor of any window with text), a plain window of the
-# same controls and, when it is installed, xcalc, the reference peer; each round starts each of
-# them once, in a new order, so that the load of the machine falls on all alike.
+# window, a bare window with one label, the same label with fontconfig set up on a thread as
+# Orvik's main does it (the floor Orvik is held to), a plain window of the same controls and, when
+# it is installed, xcalc, the reference peer; each round starts each of them once, in a new order,
+# so that the load of the machine falls on all alike.
 # BUILD_DIR picks the build tree (default: build); RUNS the measured rounds (default 15), WARMUPS
 # the unmeasured rounds before them (default 2). EXTRA_PROGRAMS="NAME=BINARY ..." adds programs to
 # every round, each compared round by round with orvik: the way to weigh one change alone.
@@ -20,9 +21,10 @@ startwait="$build/bin/orvik-bench-startwait"
 # The bare window comes first: the ratios are taken to it.
 # "orvik again" is the same program started a second time each round: its ratio to "orvik" is
 # what no change at all looks like, the noise against which any other figure is read.
-names=("bare window" "one label" "plain window" "orvik" "orvik again")
+names=("bare window" "one label" "threaded label" "plain window" "orvik" "orvik again")
 programs=("$build/bin/orvik-bench-bare-window" "$build/bin/orvik-bench-label-window"
-    "$build/bin/orvik-bench-plain-window" "$build/bin/orvik" "$build/bin/orvik")
+    "$build/bin/orvik-bench-threaded-label-window" "$build/bin/orvik-bench-plain-window"
+    "$build/bin/orvik" "$build/bin/orvik")
 if command -v xcalc >/dev/null 2>&1; then
     names+=(xcalc)
     programs+=("$(command -v xcalc)")
@@ -120,30 +122,35 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
                 v[++n] = difference ? value[r, a, c] - value[r, b, c] : value[r, a, c] / value[r, b, c]
         sort(v, n)
         if (difference)
-            printf "  %-30s %+6.1f ms (%+.1f to %+.1f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
+            printf "  %-31s %+6.1f ms (%+.1f to %+.1f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
         else
-            printf "  %-30s %6.2f    (%.2f to %.2f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
+            printf "  %-31s %6.2f    (%.2f to %.2f)\n", label, quantile(v, n, 0.5), quantile(v, n, 0.25), quantile(v, n, 0.75)
     }
     { value[$1, $2, 1] = $3; value[$1, $2, 2] = $4; value[$1, $2, 3] = $5 / 1024
       if (NR == 1 || $1 < first) first = $1; if ($1 > last) last = $1 }
     END {
         count = split(names, name, "|")
-        printf "  %-20s %8s %15s %9s %15s %9s\n", "", "map ms", "(min - max)", "frame ms", "(min - max)", "peak MiB"
+        printf "  %-22s %8s %15s %9s %15s %9s\n", "", "map ms", "(min - max)", "frame ms", "(min - max)", "peak MiB"
         for (p = 0; p < count; p++) {
             for (c = 1; c <= 3; c++) {
                 delete v; n = column(p, c, v); med[p, c] = quantile(v, n, 0.5); low[p, c] = v[1]; high[p, c] = v[n]
             }
-            printf "  %-20s %8.1f %15s %9.1f %15s %9.1f\n", name[p + 1], med[p, 1],
+            printf "  %-22s %8.1f %15s %9.1f %15s %9.1f\n", name[p + 1], med[p, 1],
                 sprintf("(%.1f - %.1f)", low[p, 1], high[p, 1]), med[p, 2],
                 sprintf("(%.1f - %.1f)", low[p, 2], high[p, 2]), med[p, 3]
             index_of[name[p + 1]] = p
         }
         print "  medians against the bare window:  map              frame               memory"
         for (p = 1; p < count; p++)
-            printf "  %-20s %8.2f %15s %9.2f %15s %9.2f\n", name[p + 1] " / bare", med[p, 1] / med[0, 1], "",
+            printf "  %-22s %8.2f %15s %9.2f %15s %9.2f\n", name[p + 1] " / bare", med[p, 1] / med[0, 1], "",
                 med[p, 2] / med[0, 2], "", med[p, 3] / med[0, 3]
-        o = index_of["orvik"]; l = index_of["one label"]
+        o = index_of["orvik"]; l = index_of["one label"]; t = index_of["threaded label"]
         print "  per-round figures, median (quartiles):"
+        # The floor: a window with text that sets up its fonts as Orvik does.
+        paired("orvik / threaded label, map", o, t, 1, 0)
+        paired("orvik / threaded label, frame", o, t, 2, 0)
+        paired("threaded / one label, map", t, l, 1, 0)
+        paired("threaded / one label, frame", t, l, 2, 0)
         paired("orvik / bare, map", o, 0, 1, 0)
         paired("orvik / bare, frame", o, 0, 2, 0)
         paired("orvik / bare, memory", o, 0, 3, 0)
@@ -151,11 +158,13 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
             paired("orvik / xcalc, map", o, index_of["xcalc"], 1, 0)
             paired("orvik / xcalc, frame", o, index_of["xcalc"], 2, 0)
         }
+        paired("orvik - threaded label, map", o, t, 1, 1)
+        paired("orvik - threaded label, frame", o, t, 2, 1)
         paired("orvik - one label, map", o, l, 1, 1)
         paired("orvik - one label, frame", o, l, 2, 1)
         # The same program a second time shows how far two rounds of no change apart differ.
         for (p = 0; p < count; p++) {
-            if (name[p + 1] !~ /^(bare window|one label|plain window|orvik|xcalc)$/) {
+            if (name[p + 1] !~ /^(bare window|one label|threaded label|plain window|orvik|xcalc)$/) {
                 paired(name[p + 1] " / orvik, map", p, o, 1, 0)
                 paired(name[p + 1] " / orvik, frame", p, o, 2, 0)
             }
