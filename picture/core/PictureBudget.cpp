@@ -1,6 +1,7 @@
 #include "PictureBudget.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace orvik {
@@ -83,19 +84,67 @@ LoadReport judgeJpeg(const Judge& judge, const JpegLayout& layout) {
     return allowed();
 }
 
+// The compressions that the TIFF library in Qt's reader decodes (libtiff 4.5), each with the
+// pixels of its slowest allowed file without and with a predictor. Any other is refused before
+// it is read: JBIG (its decoder reads no file of several strips), JPEG 2000, JPEG XL, old-style
+// JPEG and the rest that library has no decoder for.
+struct TiffCodingLimit {
+    std::uint32_t compression;
+    std::int64_t pixels;
+    std::int64_t predictedPixels;
+};
+
+constexpr std::array kTiffCodings{
+    TiffCodingLimit{tiff::kNone, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kCcittRle, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kCcittFax3, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kCcittFax4, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kCcittRleW, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kLzw, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kJpeg, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kAdobeDeflate, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kDeflate, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kPackBits, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kPixarLog, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kLerc, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kLzma, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kZstd, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kWebP, 40'000'000, 40'000'000},
+};
+
 LoadReport judgeFullDecode(const Judge& judge) {
     const PictureHeader& header = judge.header;
-    const std::int64_t limit = std::min(
-        budget::kFullDecodePixels, budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
+    std::int64_t limit = std::min(budget::kFullDecodePixels,
+                                  budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
+    PictureKind kind = header.deepColour ? PictureKind::DeepColour : PictureKind::Plain;
+    if (header.tiff) {
+        const std::optional<std::int64_t> coding = tiffCodingPixels(*header.tiff);
+        if (!coding) {
+            return judge.refuse(Outcome::UnsupportedTiff, PictureKind::Plain,
+                                header.tiff->compression, 0);
+        }
+        if (*coding < limit) {
+            limit = *coding;
+            kind = PictureKind::SlowTiff;
+        }
+    }
     if (judge.pixels() > limit) {
-        return judge.refuse(Outcome::TooManyPixels,
-                            header.deepColour ? PictureKind::DeepColour : PictureKind::Plain,
-                            judge.pixels(), limit);
+        return judge.refuse(Outcome::TooManyPixels, kind, judge.pixels(), limit);
     }
     return allowed();
 }
 
 } // namespace
+
+std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory) {
+    for (const TiffCodingLimit& coding : kTiffCodings) {
+        if (coding.compression == directory.compression) {
+            return directory.predictor == tiff::kNoPredictor ? coding.pixels
+                                                             : coding.predictedPixels;
+        }
+    }
+    return std::nullopt;
+}
 
 std::int64_t decodingBytes(const PictureHeader& header) {
     const std::int64_t pixels = header.width * header.height;

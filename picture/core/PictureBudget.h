@@ -3,6 +3,7 @@
 #include "JpegLayout.h"
 #include "LoadReport.h"
 #include "PictureFormats.h"
+#include "TiffDirectory.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,9 @@ struct PictureHeader {
     // The bytes each pixel takes at the peak of decoding and scaling it: the decoded pixel, the
     // reader's own working copy and the copy that scaling makes, where they make one.
     int peakBytesPerPixel = 8;
-    bool deepColour = false;        // more than 8 bits for each channel
-    std::optional<JpegLayout> jpeg; // JPEG files only
+    bool deepColour = false;           // more than 8 bits for each channel
+    std::optional<JpegLayout> jpeg;    // JPEG files only
+    std::optional<TiffDirectory> tiff; // TIFF files only
     // What the decoder's memory limit leaves for the picture, in bytes; 0 for no limit.
     std::int64_t memoryAvailable = 0;
 };
@@ -53,6 +55,11 @@ inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
 
 } // namespace budget
+
+// The pixels a TIFF of this compression and predictor may have, as measured for the slowest
+// file of each (bench/picture-limits); nothing for a compression that the TIFF library in Qt's
+// reader does not decode.
+std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory);
 
 // The bytes of memory decoding the picture takes at its peak, as the budget counts them.
 std::int64_t decodingBytes(const PictureHeader& header);
