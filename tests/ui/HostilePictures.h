@@ -23,6 +23,9 @@ QByteArray blackPng(int width, int height);
 QByteArray iconHolding(const QByteArray& png);
 // A lossless WebP of width × height pixels of one colour, in a few dozen bytes.
 QByteArray webpOfOneColour(int width, int height);
+// A grey TIFF of width × height pixels in one uncompressed strip whose Compression tag says
+// `compression`.
+QByteArray greyTiff(int width, int height, quint16 compression);
 
 // JPEGs from the crafted-header writer (tests/picture/CraftedJpeg.h).
 QByteArray baselineJpeg(int width, int height);
