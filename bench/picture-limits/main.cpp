@@ -77,15 +77,18 @@ QImage noisier(QImage image, int noise) {
         return static_cast<int>(state % std::uint32_t(2 * noise + 1)) - noise;
     };
     auto add = [](int value, int delta, int top) { return std::clamp(value + delta, 0, top); };
-    const bool deep = image.depth() == 64;
+    const int depth = image.depth();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (deep) {
+            if (depth == 16) {
+                quint16& grey = reinterpret_cast<quint16*>(image.scanLine(y))[x];
+                grey = quint16(add(grey, next() * 257, 65535));
+            } else if (depth == 64) {
                 QRgba64& pixel = reinterpret_cast<QRgba64*>(image.scanLine(y))[x];
                 pixel.setRed(quint16(add(pixel.red(), next() * 257, 65535)));
                 pixel.setGreen(quint16(add(pixel.green(), next() * 257, 65535)));
                 pixel.setBlue(quint16(add(pixel.blue(), next() * 257, 65535)));
-            } else {
+            } else if (depth == 32) {
                 QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
                 pixel = qRgba(add(qRed(pixel), next(), 255), add(qGreen(pixel), next(), 255),
                               add(qBlue(pixel), next(), 255), qAlpha(pixel));

@@ -22,7 +22,7 @@ QString tr(const char* text) { return QCoreApplication::translate(kContext, text
 // Orvik's texts have none, being English in every language: an untranslated text takes
 // English's form here.
 QString trCount(const char* text, int n) {
-    const QString translated = QCoreApplication::translate(kContext, text, nullptr, n);
+    QString translated = QCoreApplication::translate(kContext, text, nullptr, n);
     QString english = QString::fromUtf8(text);
     english.replace(QLatin1String("%n"), QString::number(n));
     if (translated != english) {
@@ -50,8 +50,8 @@ std::int64_t shownTenths(std::int64_t value, std::int64_t unit, bool nearest) {
     if (exact < 200) {
         return exact;
     }
-    const std::int64_t whole = nearest ? (value + unit / 2) / unit : value / unit;
-    return (value > INT64_MAX - unit / 2 ? value / unit : whole) * 10;
+    const bool up = nearest && value % unit >= unit - unit / 2;
+    return (value / unit + (up ? 1 : 0)) * 10;
 }
 
 QString figure(std::int64_t tenthsOfUnit) {
