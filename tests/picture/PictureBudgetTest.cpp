@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 using namespace orvik;
@@ -152,6 +154,55 @@ TEST(Budget, ReportsWhatTheUserIsTold) {
     EXPECT_EQ(report.width, 100'000);
     EXPECT_EQ(report.height, 100'000);
     EXPECT_EQ(report.amount, std::int64_t(100'000) * 100'000);
+}
+
+PictureHeader tiffFile(std::int64_t pixels, std::uint32_t compression, std::uint32_t predictor) {
+    PictureHeader header = png(pixels, 5);
+    header.format = PictureFormat::Tiff;
+    TiffDirectory directory;
+    directory.width = 1;
+    directory.height = 1;
+    directory.compression = compression;
+    directory.predictor = predictor;
+    header.tiff = directory;
+    return header;
+}
+
+// What the TIFF library in Qt's reader decodes nothing of is refused before any strip is read,
+// whatever its size, with the compression's code for the record.
+TEST(Budget, TiffOfACompressionNotDecodedIsRefused) {
+    for (std::uint32_t code : {tiff::kJbig, tiff::kJbigT85, tiff::kJpeg2000, tiff::kJpegXl,
+                               tiff::kOldJpeg, std::uint32_t{0}, std::uint32_t{65535}}) {
+        const LoadReport report = judgeBudget(tiffFile(10, code, tiff::kNoPredictor));
+        EXPECT_EQ(report.outcome, Outcome::UnsupportedTiff) << code;
+        EXPECT_EQ(report.amount, code);
+        EXPECT_TRUE(report.hasFormat);
+    }
+    for (std::uint32_t code : {tiff::kNone, tiff::kLzw, tiff::kAdobeDeflate, tiff::kLzma,
+                               tiff::kZstd, tiff::kJpeg, tiff::kWebP}) {
+        EXPECT_EQ(judgeBudget(tiffFile(10, code, tiff::kNoPredictor)).outcome, Outcome::Decoded)
+            << code;
+    }
+}
+
+// Each compression and predictor holds its own pixel limit at its edge; one below the pixels
+// every other format has is told as this kind of TIFF's.
+TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
+    for (std::uint32_t code : {tiff::kNone, tiff::kLzw, tiff::kAdobeDeflate, tiff::kDeflate,
+                               tiff::kLzma, tiff::kZstd, tiff::kPackBits, tiff::kPixarLog}) {
+        for (std::uint32_t predictor : {tiff::kNoPredictor, tiff::kHorizontalPredictor}) {
+            const PictureHeader at = tiffFile(1, code, predictor);
+            const std::int64_t others =
+                std::min(budget::kFullDecodePixels, budget::kDecodeBytes / at.peakBytesPerPixel);
+            const std::int64_t coding = *tiffCodingPixels(*at.tiff);
+            const std::int64_t limit = std::min(coding, others);
+            EXPECT_EQ(judgeBudget(tiffFile(limit, code, predictor)).outcome, Outcome::Decoded);
+            const LoadReport past = judgeBudget(tiffFile(limit + 1, code, predictor));
+            EXPECT_EQ(past.outcome, Outcome::TooManyPixels) << code << " " << predictor;
+            EXPECT_EQ(past.limit, limit);
+            EXPECT_EQ(past.kind, coding < others ? PictureKind::SlowTiff : PictureKind::Plain);
+        }
+    }
 }
 
 } // namespace
