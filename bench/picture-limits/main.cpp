@@ -102,7 +102,7 @@ using Writer = std::function<bool(const QString&, QSize, int)>;
 
 // The slowest file of at most `pixels` pixels within the file limit: with as much added grain as
 // a sixteenth of the picture shows to fit (`tuneNoise`), then as many pixels as fit.
-std::function<bool(const QString&)> fitted(std::int64_t pixels, int width, Writer write,
+std::function<bool(const QString&)> fitted(std::int64_t pixels, int width, const Writer& write,
                                            bool tuneNoise = true) {
     return [=](const QString& path) {
         int noise = 0;
@@ -188,7 +188,7 @@ std::optional<JpegLayout> layoutOf(const QString& path) {
 }
 
 // The finest quality whose image data keeps within `scanBytes`.
-bool writeJpegWithin(const QString& path, const QImage& image, QStringList options,
+bool writeJpegWithin(const QString& path, const QImage& image, const QStringList& options,
                      std::int64_t scanBytes, const QString& scans = {}) {
     for (int quality = 98; quality >= 50; quality -= 4) {
         if (!writeJpegWithCjpeg(
