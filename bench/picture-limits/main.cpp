@@ -7,6 +7,7 @@
 //
 // orvik-bench-picture-limits [RUNS]  (default 3). ORVIK_BENCH_FILES names a folder that keeps
 // the files between runs (they take minutes to write); by default they go when it ends.
+// ORVIK_BENCH_ROWS picks rows by their file's name (a regular expression).
 #include "BenchPictures.h"
 #include "JpegLayout.h"
 #include "LimitFiles.h"
@@ -25,6 +26,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +45,8 @@ namespace {
 const QSize kPanel(152, 224);
 constexpr int kWidth = 8000; // of every picture that has no other reason for its shape
 constexpr int kPrepareMs = 300;
+// Grain enough for a JPEG's image data to reach its data limit at a fine quality.
+constexpr int kJpegGrain = 40;
 
 struct Row {
     QString limit; // the row of the table, as the README words it
@@ -187,10 +191,11 @@ std::optional<JpegLayout> layoutOf(const QString& path) {
                                     std::size_t(bytes.size())));
 }
 
-// The finest quality whose image data keeps within `scanBytes`.
+// The finest quality whose image data keeps within `scanBytes`: with the grain of kJpegGrain, as
+// close to it as a step of quality comes.
 bool writeJpegWithin(const QString& path, const QImage& image, const QStringList& options,
                      std::int64_t scanBytes, const QString& scans = {}) {
-    for (int quality = 98; quality >= 50; quality -= 4) {
+    for (int quality = 98; quality >= 50; quality -= 2) {
         if (!writeJpegWithCjpeg(
                 path, image, options + QStringList{"-quality", QString::number(quality)}, scans)) {
             return false;
@@ -249,27 +254,29 @@ std::vector<Row> rows() {
                           })});
     all.push_back({"JPEG, arithmetic", "arithmetic-40mp-8mb.jpg", [](const QString& path) {
                        // Grain enough for its image data to reach the limit.
-                       return writeJpegWithin(
-                           path,
-                           photo(sizeFor(budget::kArithmeticJpegPixels), QImage::Format_RGB32, 40),
-                           {"-arithmetic"}, budget::kArithmeticJpegScanBytes);
+                       return writeJpegWithin(path,
+                                              photo(sizeFor(budget::kArithmeticJpegPixels),
+                                                    QImage::Format_RGB32, kJpegGrain),
+                                              {"-arithmetic"}, budget::kArithmeticJpegScanBytes);
                    }});
     // 4:2:0 at its coefficient limit with as many scans as scans x pixels allows: 2 + 40 + 16.
     const std::int64_t progressivePixels =
         budget::kCoefficientBytes / (budget::kBytesPerCoefficient * 3 / 2);
     all.push_back(
         {"JPEG, progressive, 4:2:0", "progressive-42mp-58-scans.jpg", [=](const QString& path) {
-             return writeJpegWithin(path, photo(sizeFor(progressivePixels), QImage::Format_RGB32),
-                                    {}, budget::kMultiScanJpegScanBytes,
-                                    scanScript(3, {39, 7, 7}, {1, 1, 1}));
+             return writeJpegWithin(
+                 path, photo(sizeFor(progressivePixels), QImage::Format_RGB32, kJpegGrain), {},
+                 budget::kMultiScanJpegScanBytes, scanScript(3, {39, 7, 7}, {1, 1, 1}));
          }});
     // As many scans as cjpeg writes (100) at the most pixels scans x pixels allows: 2 + 63 + 17
     // + 18. Each scan is a pass over the picture, so 500 scans of 5 million pixels cost the same.
     all.push_back(
         {"JPEG, progressive, 100 scans", "progressive-25mp-100-scans.jpg", [](const QString& path) {
-             return writeJpegWithin(
-                 path, photo(sizeFor(budget::kJpegScanPixels / 100, 5000), QImage::Format_RGB32),
-                 {}, budget::kMultiScanJpegScanBytes, scanScript(3, {63, 16, 17}, {1, 1, 1}));
+             return writeJpegWithin(path,
+                                    photo(sizeFor(budget::kJpegScanPixels / 100, 5000),
+                                          QImage::Format_RGB32, kJpegGrain),
+                                    {}, budget::kMultiScanJpegScanBytes,
+                                    scanScript(3, {63, 16, 17}, {1, 1, 1}));
          }});
     // Grey at its coefficient limit, 2 + 37 scans.
     all.push_back(
@@ -277,7 +284,7 @@ std::vector<Row> rows() {
              return writeJpegWithin(
                  path,
                  photo(sizeFor(budget::kCoefficientBytes / budget::kBytesPerCoefficient),
-                       QImage::Format_Grayscale8),
+                       QImage::Format_Grayscale8, kJpegGrain),
                  {"-grayscale"}, budget::kMultiScanJpegScanBytes, scanScript(1, {36}, {1}));
          }});
     struct PngRow {
@@ -297,9 +304,10 @@ std::vector<Row> rows() {
                                                    "png");
                               })});
     }
-    all.push_back({"GIF", "gif-40mp-literal-codes.gif", [](const QString& path) {
+    // GIF's and WebP's readers decode 32 bits a pixel with alpha: 8 bytes a pixel at the peak.
+    all.push_back({"GIF", "gif-33mp-literal-codes.gif", [](const QString& path) {
                        return writeLiteralGif(
-                           path, photo(sizeFor(budget::kFullDecodePixels), QImage::Format_RGB32));
+                           path, photo(sizeFor(fullDecodePixels(8)), QImage::Format_RGB32));
                    }});
     all.push_back({"BMP", "bmp-8bit-40mp.bmp", [](const QString& path) {
                        return writePaletteBmp(
@@ -310,8 +318,8 @@ std::vector<Row> rows() {
                        return writeWith(path, photo({5456, 4096}, QImage::Format_RGB888), "bmp");
                    }});
     for (int quality : {90, 100}) { // 100: lossless
-        all.push_back({"WebP", quality == 100 ? "webp-lossless-40mp.webp" : "webp-lossy-40mp.webp",
-                       fitted(budget::kFullDecodePixels, kWidth,
+        all.push_back({"WebP", quality == 100 ? "webp-lossless-33mp.webp" : "webp-lossy-33mp.webp",
+                       fitted(fullDecodePixels(8), kWidth,
                               [quality](const QString& path, QSize size, int noise) {
                                   return writeWith(
                                       path, noisier(photo(size, QImage::Format_RGB32), noise),
@@ -419,8 +427,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Row> table = rows();
-    for (const Row& row : table) {
+    // ORVIK_BENCH_ROWS, a regular expression, picks the rows by their file's name.
+    std::vector<Row> table = rows();
+    const Row yardstickRow = table.front();
+    const QRegularExpression picked(qEnvironmentVariable("ORVIK_BENCH_ROWS", QStringLiteral(".")));
+    std::erase_if(table, [&](const Row& row) { return !picked.match(row.name).hasMatch(); });
+    if (table.empty()) {
+        std::fprintf(stderr, "picture-limits: no row matches ORVIK_BENCH_ROWS\n");
+        return 2;
+    }
+    std::vector<Row> written = table;
+    written.push_back(yardstickRow);
+    for (const Row& row : written) {
         const QString path = dir.filePath(row.name);
         if (!QFileInfo::exists(path) && !row.write(path)) {
             std::fprintf(stderr, "picture-limits: cannot write %s\n", qPrintable(row.name));
@@ -430,7 +448,7 @@ int main(int argc, char** argv) {
     }
 
     PictureLoader loader(&app);
-    const QString yardstick = dir.filePath(table.front().name);
+    const QString yardstick = dir.filePath(yardstickRow.name);
     djpegMs(djpeg, yardstick); // into the page cache
     std::printf("picture-limits: the slowest allowed file of each limit, loaded as the window "
                 "loads it (decoder started beforehand); median and worst of %d runs\n",
@@ -466,6 +484,6 @@ int main(int argc, char** argv) {
     std::printf(
         "  MB: the file's size in MiB; MP: its millions of pixels; ms: Picture > Load to the\n"
         "  picture or refusal; load: the 1-minute load average as the row starts; x djpeg:\n"
-        "  against djpeg -scale 1/8 on the first row's file, run after each load.\n");
+        "  against djpeg -scale 1/8 on the sequential JPEG's file, run after each load.\n");
     return refused ? 1 : 0;
 }

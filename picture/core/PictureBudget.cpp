@@ -107,9 +107,9 @@ constexpr std::array kTiffCodings{
     TiffCodingLimit{tiff::kPackBits, 40'000'000, 40'000'000},
     TiffCodingLimit{tiff::kPixarLog, 40'000'000, 40'000'000},
     TiffCodingLimit{tiff::kLerc, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kLzma, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kLzma, 6'000'000, 6'000'000},
     TiffCodingLimit{tiff::kZstd, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kWebP, 40'000'000, 40'000'000},
+    TiffCodingLimit{tiff::kWebP, 30'000'000, 30'000'000},
 };
 
 LoadReport judgeFullDecode(const Judge& judge) {

@@ -44,7 +44,7 @@ inline constexpr std::int64_t kArithmeticJpegScanBytes = 8 * 1024 * 1024;
 // reads its data about 30 ms for each MiB.
 inline constexpr std::int64_t kCoefficientBytes = 128'000'000;
 inline constexpr int kBytesPerCoefficient = 2;
-inline constexpr std::int64_t kMultiScanJpegScanBytes = 32 * 1024 * 1024;
+inline constexpr std::int64_t kMultiScanJpegScanBytes = 24 * 1024 * 1024;
 // libjpeg-turbo's own limit for the scans of a progressive JPEG (TJFLAG_LIMITSCANS), which its
 // fuzzers use too: real files have about ten.
 inline constexpr int kJpegScans = 500;
