@@ -209,13 +209,17 @@ bool writeJpegWithin(const QString& path, const QImage& image, const QStringList
     return false;
 }
 
-// The pixels a TIFF of this compression may have, as an 8-bit one decodes them.
+// The pixels a TIFF of this compression may have, as Qt's reader decodes it: 8-bit colour with
+// or without alpha, or 16-bit colour with alpha.
 std::int64_t tiffPixels(const TiffCoding& coding, QImage::Format format) {
     TiffDirectory directory;
     directory.compression = coding.compression;
     directory.predictor = coding.predictor;
+    const bool deep = format == QImage::Format_RGBA64;
+    directory.samplesPerPixel = format == QImage::Format_RGB32 ? 3 : 4;
+    directory.bitsPerSample = deep ? 16 : 8;
     // The decoded pixel, the reader's strip buffer, and for alpha the premultiplied copy.
-    const int peak = format == QImage::Format_ARGB32 ? 9 : 5;
+    const int peak = deep ? 17 : format == QImage::Format_ARGB32 ? 9 : 5;
     return std::min(fullDecodePixels(peak), tiffCodingPixels(directory).value_or(0));
 }
 
@@ -349,13 +353,36 @@ std::vector<Row> rows() {
                                       coding);
                               })});
     }
-    const TiffCoding lzma{tiff::kLzma, tiff::kHorizontalPredictor, 16};
-    all.push_back({"TIFF, LZMA, predictor", "tiff-lzma-predictor-alpha.tif",
-                   fitted(tiffPixels(lzma, QImage::Format_ARGB32), kWidth,
-                          [lzma](const QString& path, QSize size, int noise) {
-                              return writeTiff(
-                                  path, noisier(photo(size, QImage::Format_ARGB32), noise), lzma);
-                          })});
+    // With alpha and with 16-bit colour and alpha, the most bytes a pixel to unpack.
+    struct DeepRow {
+        const char* limit;
+        const char* name;
+        TiffCoding coding;
+        QImage::Format format;
+    };
+    for (const DeepRow& deep : {DeepRow{"TIFF, LZMA, predictor",
+                                        "tiff-lzma-predictor-alpha.tif",
+                                        {tiff::kLzma, tiff::kHorizontalPredictor, 16},
+                                        QImage::Format_ARGB32},
+                                DeepRow{"TIFF, LZMA, predictor",
+                                        "tiff-lzma-predictor-16bit-alpha.tif",
+                                        {tiff::kLzma, tiff::kHorizontalPredictor, 16},
+                                        QImage::Format_RGBA64},
+                                DeepRow{"TIFF, Deflate, predictor",
+                                        "tiff-deflate-predictor-16bit-alpha.tif",
+                                        {tiff::kAdobeDeflate, tiff::kHorizontalPredictor, 16},
+                                        QImage::Format_RGBA64},
+                                DeepRow{"TIFF, ZSTD",
+                                        "tiff-zstd-16bit-alpha.tif",
+                                        {tiff::kZstd, tiff::kNoPredictor, 16},
+                                        QImage::Format_RGBA64}}) {
+        all.push_back({deep.limit, deep.name,
+                       fitted(tiffPixels(deep.coding, deep.format), kWidth,
+                              [deep](const QString& path, QSize size, int noise) {
+                                  return writeTiff(path, noisier(photo(size, deep.format), noise),
+                                                   deep.coding);
+                              })});
+    }
     return all;
 }
 

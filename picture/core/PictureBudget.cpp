@@ -85,38 +85,56 @@ LoadReport judgeJpeg(const Judge& judge, const JpegLayout& layout) {
 }
 
 // The compressions that the TIFF library in Qt's reader decodes (libtiff 4.5), each with the
-// pixels of its slowest allowed file without and with a predictor. Any other is refused before
-// it is read: JBIG (its decoder reads no file of several strips), JPEG 2000, JPEG XL, old-style
-// JPEG and the rest that library has no decoder for.
+// pixels of its slowest allowed file without and with a predictor, and for those whose decoding
+// takes time for every byte they unpack, the bytes of samples they may unpack. Any other
+// compression is refused before it is read: JBIG (its decoder reads no file of several strips),
+// JPEG 2000, JPEG XL, old-style JPEG and the rest that library has no decoder for.
 struct TiffCodingLimit {
     std::uint32_t compression;
     std::int64_t pixels;
     std::int64_t predictedPixels;
+    std::int64_t sampleBytes = 0; // 0: no limit of its own
 };
 
+constexpr std::int64_t kAny = budget::kFullDecodePixels;
+
 constexpr std::array kTiffCodings{
-    TiffCodingLimit{tiff::kNone, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kCcittRle, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kCcittFax3, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kCcittFax4, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kCcittRleW, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kLzw, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kJpeg, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kAdobeDeflate, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kDeflate, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kPackBits, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kPixarLog, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kLerc, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kLzma, 6'000'000, 6'000'000},
-    TiffCodingLimit{tiff::kZstd, 40'000'000, 40'000'000},
-    TiffCodingLimit{tiff::kWebP, 30'000'000, 30'000'000},
+    TiffCodingLimit{tiff::kNone, kAny, kAny},
+    TiffCodingLimit{tiff::kCcittRle, kAny, kAny},
+    TiffCodingLimit{tiff::kCcittFax3, kAny, kAny},
+    TiffCodingLimit{tiff::kCcittFax4, kAny, kAny},
+    TiffCodingLimit{tiff::kCcittRleW, kAny, kAny},
+    TiffCodingLimit{tiff::kLzw, kAny, kAny},
+    TiffCodingLimit{tiff::kJpeg, kAny, kAny},
+    TiffCodingLimit{tiff::kAdobeDeflate, kAny, kAny},
+    TiffCodingLimit{tiff::kDeflate, kAny, kAny},
+    TiffCodingLimit{tiff::kPackBits, kAny, kAny},
+    TiffCodingLimit{tiff::kPixarLog, kAny, kAny},
+    TiffCodingLimit{tiff::kLerc, kAny, kAny},
+    // About 60 ms for each MB it unpacks and 50 ms for each million pixels, with or without a
+    // predictor.
+    TiffCodingLimit{tiff::kLzma, kAny, kAny, budget::kLzmaTiffSampleBytes},
+    TiffCodingLimit{tiff::kZstd, kAny, kAny},
+    // Its strips are WebP pictures of a few rows each, slower to decode than one WebP.
+    TiffCodingLimit{tiff::kWebP, budget::kWebPTiffPixels, budget::kWebPTiffPixels},
 };
+
+// The bytes of samples of one pixel, at least one; the numbers are the file's own, up to 65535.
+std::int64_t sampleBytesPerPixel(const TiffDirectory& directory) {
+    const std::uint64_t bits =
+        std::uint64_t(std::min<std::uint32_t>(directory.samplesPerPixel, 65535)) *
+        std::min<std::uint32_t>(directory.bitsPerSample, 65535);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(bits / 8));
+}
 
 LoadReport judgeFullDecode(const Judge& judge) {
     const PictureHeader& header = judge.header;
     std::int64_t limit = std::min(budget::kFullDecodePixels,
                                   budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
     PictureKind kind = header.deepColour ? PictureKind::DeepColour : PictureKind::Plain;
+    if (header.format == PictureFormat::WebP) {
+        limit = std::min(limit, budget::kWebPPixels);
+    }
     if (header.tiff) {
         const std::optional<std::int64_t> coding = tiffCodingPixels(*header.tiff);
         if (!coding) {
@@ -139,8 +157,11 @@ LoadReport judgeFullDecode(const Judge& judge) {
 std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory) {
     for (const TiffCodingLimit& coding : kTiffCodings) {
         if (coding.compression == directory.compression) {
-            return directory.predictor == tiff::kNoPredictor ? coding.pixels
-                                                             : coding.predictedPixels;
+            const std::int64_t pixels =
+                directory.predictor == tiff::kNoPredictor ? coding.pixels : coding.predictedPixels;
+            return coding.sampleBytes == 0
+                       ? pixels
+                       : std::min(pixels, coding.sampleBytes / sampleBytesPerPixel(directory));
         }
     }
     return std::nullopt;

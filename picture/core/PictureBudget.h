@@ -53,12 +53,17 @@ inline constexpr std::int64_t kJpegScanPixels = 2'500'000'000;
 // Other formats decode every pixel at full size, about 25 ms for each million.
 inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
+// Lossy WebP decodes about 45 ms for each million pixels.
+inline constexpr std::int64_t kWebPPixels = 28'000'000;
+// TIFF: the few compressions slower than the rest (tiffCodingPixels()).
+inline constexpr std::int64_t kLzmaTiffSampleBytes = 16'000'000;
+inline constexpr std::int64_t kWebPTiffPixels = 30'000'000;
 
 } // namespace budget
 
-// The pixels a TIFF of this compression and predictor may have, as measured for the slowest
-// file of each (bench/picture-limits); nothing for a compression that the TIFF library in Qt's
-// reader does not decode.
+// The pixels a TIFF of this compression, predictor and sample size may have, as measured for the
+// slowest file of each (bench/picture-limits); nothing for a compression that the TIFF library
+// in Qt's reader does not decode.
 std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory);
 
 // The bytes of memory decoding the picture takes at its peak, as the budget counts them.

@@ -205,4 +205,24 @@ TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
     }
 }
 
+// LZMA unpacks slowly for every byte: its limit follows the bytes of a pixel's samples.
+TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
+    PictureHeader rgb = tiffFile(0, tiff::kLzma, tiff::kHorizontalPredictor);
+    rgb.tiff->samplesPerPixel = 3;
+    rgb.tiff->bitsPerSample = 8;
+    PictureHeader deep = rgb;
+    deep.tiff->samplesPerPixel = 4;
+    deep.tiff->bitsPerSample = 16;
+    for (auto [header, pixels] : {std::pair{rgb, budget::kLzmaTiffSampleBytes / 3},
+                                  std::pair{deep, budget::kLzmaTiffSampleBytes / 8}}) {
+        header.width = pixels;
+        EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
+        header.width = pixels + 1;
+        const LoadReport past = judgeBudget(header);
+        EXPECT_EQ(past.outcome, Outcome::TooManyPixels);
+        EXPECT_EQ(past.limit, pixels);
+        EXPECT_EQ(past.kind, PictureKind::SlowTiff);
+    }
+}
+
 } // namespace
