@@ -322,8 +322,8 @@ std::vector<Row> rows() {
                        return writeWith(path, photo({5456, 4096}, QImage::Format_RGB888), "bmp");
                    }});
     for (int quality : {90, 100}) { // 100: lossless
-        all.push_back({"WebP", quality == 100 ? "webp-lossless-33mp.webp" : "webp-lossy-33mp.webp",
-                       fitted(fullDecodePixels(8), kWidth,
+        all.push_back({"WebP", quality == 100 ? "webp-lossless-28mp.webp" : "webp-lossy-28mp.webp",
+                       fitted(std::min(fullDecodePixels(8), budget::kWebPPixels), kWidth,
                               [quality](const QString& path, QSize size, int noise) {
                                   return writeWith(
                                       path, noisier(photo(size, QImage::Format_RGB32), noise),
@@ -377,11 +377,16 @@ std::vector<Row> rows() {
                                         {tiff::kZstd, tiff::kNoPredictor, 16},
                                         QImage::Format_RGBA64}}) {
         all.push_back({deep.limit, deep.name,
-                       fitted(tiffPixels(deep.coding, deep.format), kWidth,
-                              [deep](const QString& path, QSize size, int noise) {
-                                  return writeTiff(path, noisier(photo(size, deep.format), noise),
-                                                   deep.coding);
-                              })});
+                       fitted(
+                           tiffPixels(deep.coding, deep.format), kWidth,
+                           [deep](const QString& path, QSize size, int noise) {
+                               const QImage image =
+                                   deep.widened ? noisier(photo(size, QImage::Format_ARGB32), noise)
+                                                      .convertToFormat(deep.format)
+                                                : noisier(photo(size, deep.format), noise);
+                               return writeTiff(path, image, deep.coding);
+                           },
+                           !deep.widened)});
     }
     return all;
 }
