@@ -377,16 +377,11 @@ std::vector<Row> rows() {
                                         {tiff::kZstd, tiff::kNoPredictor, 16},
                                         QImage::Format_RGBA64}}) {
         all.push_back({deep.limit, deep.name,
-                       fitted(
-                           tiffPixels(deep.coding, deep.format), kWidth,
-                           [deep](const QString& path, QSize size, int noise) {
-                               const QImage image =
-                                   deep.widened ? noisier(photo(size, QImage::Format_ARGB32), noise)
-                                                      .convertToFormat(deep.format)
-                                                : noisier(photo(size, deep.format), noise);
-                               return writeTiff(path, image, deep.coding);
-                           },
-                           !deep.widened)});
+                       fitted(tiffPixels(deep.coding, deep.format), kWidth,
+                              [deep](const QString& path, QSize size, int noise) {
+                                  return writeTiff(path, noisier(photo(size, deep.format), noise),
+                                                   deep.coding);
+                              })});
     }
     return all;
 }
