@@ -111,11 +111,11 @@ constexpr std::array kTiffCodings{
     TiffCodingLimit{tiff::kPackBits, kAny, kAny},
     TiffCodingLimit{tiff::kPixarLog, kAny, kAny},
     TiffCodingLimit{tiff::kLerc, kAny, kAny},
-    // About 60 ms for each MB it unpacks and 50 ms for each million pixels, with or without a
-    // predictor.
+    // Data that hardly compresses, each byte coded, unpacks about 75 ms for each MB, with or
+    // without a predictor; data that does not compress at all is stored as it is.
     TiffCodingLimit{tiff::kLzma, kAny, kAny, budget::kLzmaTiffSampleBytes},
     TiffCodingLimit{tiff::kZstd, kAny, kAny},
-    // Its strips are WebP pictures of a few rows each, slower to decode than one WebP.
+    // Its strips are WebP pictures of a few rows each, about 37 ms for each million pixels.
     TiffCodingLimit{tiff::kWebP, budget::kWebPTiffPixels, budget::kWebPTiffPixels},
 };
 

@@ -41,7 +41,8 @@ inline constexpr std::int64_t kSequentialJpegPixels = 160'000'000;
 inline constexpr std::int64_t kArithmeticJpegPixels = 40'000'000;
 inline constexpr std::int64_t kArithmeticJpegScanBytes = 8 * 1024 * 1024;
 // A JPEG in several scans keeps two bytes for each colour sample until its last scan, and
-// reads its data about 30 ms for each MiB.
+// reads its data about 30 ms for each MiB: 24 MiB keeps a grey one at its 64 million pixels,
+// the slowest, within 1.3 s.
 inline constexpr std::int64_t kCoefficientBytes = 128'000'000;
 inline constexpr int kBytesPerCoefficient = 2;
 inline constexpr std::int64_t kMultiScanJpegScanBytes = 24 * 1024 * 1024;
@@ -53,7 +54,7 @@ inline constexpr std::int64_t kJpegScanPixels = 2'500'000'000;
 // Other formats decode every pixel at full size, about 25 ms for each million.
 inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
-// Lossy WebP decodes about 45 ms for each million pixels.
+// Lossy WebP decodes about 40 ms for each million pixels.
 inline constexpr std::int64_t kWebPPixels = 28'000'000;
 // TIFF: the few compressions slower than the rest (tiffCodingPixels()).
 inline constexpr std::int64_t kLzmaTiffSampleBytes = 16'000'000;
