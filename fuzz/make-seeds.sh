@@ -2,10 +2,11 @@
 # Regenerates the seed corpora in fuzz/corpus/: the key sequences of the engine tests turned into
 # the input form of engine_keys, a handful of display texts for read_display, small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
-# libjpeg-turbo-progs), conversations of the decoder with the window for reply_reader, and small
+# libjpeg-turbo-progs), conversations of the decoder with the window for reply_reader, small
 # GIF, BMP and icon files for structure_checks (written by the tests' own encoders: build the
-# default preset first). Run it after the engine tests or the key table change, and commit what
-# it writes.
+# default preset first), and small TIFF files of each byte order, width of offsets,
+# compression and layout for tiff_directory (ImageMagick's convert). Run it after the engine
+# tests or the key table change, and commit what it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,14 +14,15 @@ keys_dir=fuzz/corpus/engine_keys
 texts_dir=fuzz/corpus/read_display
 jpeg_dir=fuzz/corpus/jpeg_layout
 reply_dir=fuzz/corpus/reply_reader
+tiff_dir=fuzz/corpus/tiff_directory
 structure_dir=fuzz/corpus/structure_checks
 seeds=build/bin/orvik-structure-seeds
 if [[ ! -x $seeds ]]; then
     echo "$seeds is missing: build the default preset first" >&2
     exit 1
 fi
-rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir"
-mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir"
+rm -rf "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir" "$tiff_dir"
+mkdir -p "$keys_dir" "$texts_dir" "$jpeg_dir" "$reply_dir" "$structure_dir" "$tiff_dir"
 
 # The captions in key table order: a key's input byte is its index.
 mapfile -t captions < <(grep -oE '^ *\{"cbo[A-Za-z0-9]*", "[^"]*"' engine/KeyTable.cpp |
@@ -157,6 +159,18 @@ for file in "$files"/*; do
     save "$structure_dir" <"$file"
 done
 
+# The same picture as TIFF; the file's creation date is left out, so that the seeds stay the same.
+for options in "-compress None" "-compress LZW -define tiff:predictor=2" "-compress Zip" \
+    "-compress LZMA -define tiff:endian=msb" "-compress RLE -define tiff:rows-per-strip=1" \
+    "-compress LZW -define tiff:tile-geometry=16x16" "-compress Zip -alpha set" \
+    "-colorspace Gray -monochrome -compress Group4"; do
+    for kind in TIFF TIFF64; do
+        # shellcheck disable=SC2086
+        convert ppm:"$picture" $options +set date:create +set date:modify -strip "$kind:-" |
+            save "$tiff_dir"
+    done
+done
+
 echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
     "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$reply_dir" | wc -l) conversations," \
-    "$(ls "$structure_dir" | wc -l) GIF, BMP and icon files"
+    "$(ls "$structure_dir" | wc -l) GIF, BMP and icon files, $(ls "$tiff_dir" | wc -l) TIFF files"

@@ -12,7 +12,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
     echo "FUZZ_SECONDS must be a whole number of seconds above 0, not '$seconds'" >&2
     exit 2
 fi
-targets=(engine_keys read_display jpeg_layout reply_reader structure_checks)
+targets=(engine_keys read_display jpeg_layout reply_reader structure_checks tiff_directory)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // The pictures the benchmark loads, made at run time.
+
+// A photograph-like picture of RGB32, ARGB32, RGBX64, RGBA64 or Grayscale16 pixels: smooth sky
+// and hills with a random grain of +/- `grain` in each channel.
+QImage photoImage(int width, int height, QImage::Format format, int grain = 10);
 
 // A photograph-like JPEG: smooth sky and hills with fine grain, so that it compresses as a photo
 // does (about 2 bits a pixel at quality 90).

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace orvik {
@@ -11,18 +12,75 @@ namespace orvik {
 namespace {
 
 constexpr std::int64_t kMB = 1024 * 1024;
+constexpr std::int64_t kMillion = 1'000'000;
 
-QString tr(const char* text) { return QCoreApplication::translate("orvik::PictureMessages", text); }
+constexpr const char* kContext = "orvik::PictureMessages";
+
+QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+
+// A count in its plural form ("%n second(s)"). Qt chooses the form only from a translation, and
+// Orvik's texts have none, being English in every language: an untranslated text takes
+// English's form here.
+QString trCount(const char* text, int n) {
+    QString translated = QCoreApplication::translate(kContext, text, nullptr, n);
+    QString english = QString::fromUtf8(text);
+    english.replace(QLatin1String("%n"), QString::number(n));
+    if (translated != english) {
+        return translated;
+    }
+    return english.replace(QLatin1String("(s)"), n == 1 ? QString() : QStringLiteral("s"));
+}
 
 QString text(std::string_view view) {
     return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
 }
 
-QString millions(std::int64_t pixels) {
-    return QString::number(std::max<std::int64_t>(1, (pixels + 500'000) / 1'000'000));
+// A count of `unit`s in tenths, rounded down or to the nearest; the figures come from the
+// decoder, so no step may overflow whatever they are (the caller keeps them positive).
+std::int64_t tenths(std::int64_t value, std::int64_t unit, bool nearest) {
+    const std::int64_t whole = value / unit;
+    const std::int64_t rest = value % unit;
+    const std::int64_t part = nearest ? (rest * 10 + unit / 2) / unit : rest * 10 / unit;
+    return whole * 10 + part;
 }
 
-QString megabytes(std::int64_t bytes) { return QString::number((bytes + kMB / 2) / kMB); }
+// Below 20 a figure keeps one decimal ("14.9"), above it none.
+std::int64_t shownTenths(std::int64_t value, std::int64_t unit, bool nearest) {
+    const std::int64_t exact = tenths(value, unit, nearest);
+    if (exact < 200) {
+        return exact;
+    }
+    const bool up = nearest && value % unit >= unit - unit / 2;
+    return (value / unit + (up ? 1 : 0)) * 10;
+}
+
+QString figure(std::int64_t tenthsOfUnit) {
+    return tenthsOfUnit % 10 == 0
+               ? QString::number(tenthsOfUnit / 10)
+               : QStringLiteral("%1.%2").arg(tenthsOfUnit / 10).arg(tenthsOfUnit % 10);
+}
+
+// A figure over its limit and the limit, in `unit`s, worded so that they never read as equal:
+// the limit rounded down (what is allowed is at least that), the amount to the nearest where
+// that is more than the limit shown, else "more than" the limit.
+struct OverLimit {
+    QString amount; // "about 41", "more than 40"
+    QString limit;  // "40"
+};
+
+OverLimit overLimit(std::int64_t amount, std::int64_t limit, std::int64_t unit) {
+    const std::int64_t shownLimit = shownTenths(limit, unit, false);
+    const std::int64_t shownAmount = shownTenths(amount, unit, true);
+    if (shownAmount > shownLimit) {
+        return {tr("about %1").arg(figure(shownAmount)), figure(shownLimit)};
+    }
+    return {tr("more than %1").arg(figure(shownLimit)), figure(shownLimit)};
+}
+
+// Figures from the decoder are told only when they make sense: an amount over a limit above 0.
+bool overPositiveLimit(const LoadReport& report) {
+    return report.limit > 0 && report.amount > report.limit;
+}
 
 QString formatName(const LoadReport& report) {
     return report.hasFormat ? text(formatInfo(report.format).name) : tr("picture");
@@ -35,6 +93,8 @@ QString kindOfPicture(const LoadReport& report) {
         return tr("JPEG pictures stored in several passes (progressive JPEGs)");
     case PictureKind::ArithmeticJpeg:
         return tr("JPEG pictures with arithmetic coding");
+    case PictureKind::SlowTiff:
+        return tr("TIFF pictures compressed as this one is");
     case PictureKind::DeepColour:
         return tr("%1 pictures of more than 8 bits a colour").arg(formatName(report));
     case PictureKind::Plain:
@@ -44,11 +104,59 @@ QString kindOfPicture(const LoadReport& report) {
 }
 
 QString tooManyPixels(const LoadReport& report) {
-    return tr("The picture is %1 × %2 pixels, about %3 million pixels; Orvik opens %4 of up to "
-              "%5 million pixels.")
+    if (!overPositiveLimit(report)) {
+        return tr("The picture has more pixels than Orvik opens in %1.").arg(kindOfPicture(report));
+    }
+    const OverLimit pixels = overLimit(report.amount, report.limit, kMillion);
+    const QString limit =
+        tr("Orvik opens %1 of up to %2 million pixels.").arg(kindOfPicture(report), pixels.limit);
+    if (report.width <= 0 || report.height <= 0) {
+        return tr("The picture has %1 million pixels; %2").arg(pixels.amount, limit);
+    }
+    return tr("The picture is %1 × %2 pixels, %3 million pixels; %4")
         .arg(report.width)
         .arg(report.height)
-        .arg(millions(report.amount), kindOfPicture(report), millions(report.limit));
+        .arg(pixels.amount, limit);
+}
+
+QString tooMuchData(const LoadReport& report) {
+    if (!overPositiveLimit(report)) {
+        return tr("The picture holds more image data than Orvik reads in %1.")
+            .arg(kindOfPicture(report));
+    }
+    const OverLimit bytes = overLimit(report.amount, report.limit, kMB);
+    return tr("The picture holds %1 MB of image data; Orvik reads %2 of up to %3 MB.")
+        .arg(bytes.amount, kindOfPicture(report), bytes.limit);
+}
+
+QString tooManyScans(const LoadReport& report) {
+    if (!overPositiveLimit(report)) {
+        return tr("The picture is stored in more passes (scans) than Orvik reads in a JPEG "
+                  "picture of this size.");
+    }
+    return tr("The picture is stored in %1 passes (scans); Orvik opens JPEG pictures of this "
+              "size with up to %2, since each pass takes as long as a whole picture.")
+        .arg(report.amount)
+        .arg(report.limit);
+}
+
+QString outOfMemory(const LoadReport& report) {
+    if (!overPositiveLimit(report)) {
+        return tr("The picture needs more memory than Orvik gives its picture reader.");
+    }
+    const OverLimit bytes = overLimit(report.amount, report.limit, kMB);
+    return tr("The picture needs %1 MB of memory, more than the %2 MB left to Orvik's picture "
+              "reader.")
+        .arg(bytes.amount, bytes.limit);
+}
+
+QString fileTooLarge(const LoadReport& report) {
+    if (!overPositiveLimit(report)) {
+        return tr("The file is larger than the picture files Orvik opens.");
+    }
+    const OverLimit bytes = overLimit(report.amount, report.limit, kMB);
+    return tr("The file is %1 MB; Orvik opens picture files of up to %2 MB.")
+        .arg(bytes.amount, bytes.limit);
 }
 
 QString refusedKind(RefusedKind kind) {
@@ -69,8 +177,16 @@ QString refusedKind(RefusedKind kind) {
         .arg(readableFormats());
 }
 
-QString seconds(std::int64_t milliseconds) {
-    return QString::number(double(milliseconds) / 1000.0, 'g', 3);
+QString tookTooLong(std::int64_t milliseconds) {
+    if (milliseconds > 0 && milliseconds % 1000 == 0 && milliseconds / 1000 <= INT_MAX) {
+        return trCount("Reading the picture took longer than %n second(s), so Orvik stopped it. "
+                       "The file may be damaged, or made to take a very long time.",
+                       static_cast<int>(milliseconds / 1000));
+    }
+    // A deadline of a fraction of a second is plural in English whatever its figure.
+    return tr("Reading the picture took longer than %1 seconds, so Orvik stopped it. The file "
+              "may be damaged, or made to take a very long time.")
+        .arg(QString::number(double(std::max<std::int64_t>(milliseconds, 0)) / 1000.0, 'g', 3));
 }
 
 } // namespace
@@ -95,6 +211,9 @@ QString describeRefusal(const LoadReport& report) {
     case Outcome::UnsupportedJpeg:
         return tr("This JPEG is of a kind Orvik does not read (12-bit, lossless or "
                   "hierarchical).");
+    case Outcome::UnsupportedTiff:
+        return tr("This is a kind of TIFF that Orvik does not read: its picture is compressed in "
+                  "a way (such as JBIG or JPEG 2000) that Orvik's TIFF reader does not decode.");
     case Outcome::Damaged:
         return tr("The %1 file is damaged or incomplete: its picture data ends too soon or does "
                   "not make sense.")
@@ -102,20 +221,11 @@ QString describeRefusal(const LoadReport& report) {
     case Outcome::TooManyPixels:
         return tooManyPixels(report);
     case Outcome::TooManyScans:
-        return tr("The picture is stored in %1 passes (scans); Orvik opens JPEG pictures of this "
-                  "size with up to %2, since each pass takes as long as a whole picture.")
-            .arg(report.amount)
-            .arg(report.limit);
+        return tooManyScans(report);
     case Outcome::TooMuchData:
-        return tr("The picture holds %1 MB of image data; Orvik reads %2 of up to %3 MB.")
-            .arg(megabytes(report.amount), kindOfPicture(report), megabytes(report.limit));
+        return tooMuchData(report);
     case Outcome::OutOfMemory:
-        if (report.amount > 0) {
-            return tr("The picture needs about %1 MB of memory, more than the %2 MB left to "
-                      "Orvik's picture reader.")
-                .arg(megabytes(report.amount), megabytes(report.limit));
-        }
-        return tr("The picture needs more memory than Orvik gives its picture reader.");
+        return outOfMemory(report);
     case Outcome::NoSuchFile:
         return tr("The file does not exist.");
     case Outcome::Folder:
@@ -126,16 +236,14 @@ QString describeRefusal(const LoadReport& report) {
         return tr("Orvik is not allowed to read this file.");
     case Outcome::Unreadable:
         return tr("The file cannot be read: %1.")
-            .arg(QString::fromLocal8Bit(std::strerror(static_cast<int>(report.amount))));
+            .arg(QString::fromLocal8Bit(std::strerror(
+                static_cast<int>(std::clamp<std::int64_t>(report.amount, 0, INT_MAX)))));
     case Outcome::Empty:
         return tr("The file is empty.");
     case Outcome::FileTooLarge:
-        return tr("The file is %1 MB; Orvik opens picture files of up to %2 MB.")
-            .arg(megabytes(report.amount), megabytes(report.limit));
+        return fileTooLarge(report);
     case Outcome::TookTooLong:
-        return tr("Reading the picture took longer than %1 seconds, so Orvik stopped it. The file "
-                  "may be damaged, or made to take a very long time.")
-            .arg(seconds(report.limit));
+        return tookTooLong(report.limit);
     case Outcome::DecoderFailed:
         return tr("Orvik's picture reader stopped on this file without a picture; the file is "
                   "probably damaged.");

@@ -12,6 +12,7 @@ enum class Outcome : std::uint8_t {
     NotAPicture,     // of no format Orvik reads
     Refused,         // a kind of file refused for what it can do: see `refused`
     UnsupportedJpeg, // a JPEG of a kind the JPEG library does not decode (12-bit, lossless)
+    UnsupportedTiff, // a TIFF compressed in a way its library does not decode; amount: the code
     Damaged,         // damaged or incomplete
     TooManyPixels,   // amount: the picture's pixels; limit: the pixels allowed
     TooManyScans,    // amount: the scans; limit: the scans allowed at its size
@@ -42,6 +43,7 @@ enum class PictureKind : std::uint8_t {
     Plain,
     ProgressiveJpeg,
     ArithmeticJpeg,
+    SlowTiff,   // a TIFF whose compression decodes slowly: see tiffCodingPixels()
     DeepColour, // more than 8 bits for each colour channel
 };
 

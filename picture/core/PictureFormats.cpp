@@ -94,8 +94,11 @@ ContentKind contentKind(Bytes bytes) {
     if (isWebP(bytes)) {
         return {PictureFormat::WebP};
     }
+    // Classic TIFF, and BigTIFF's 64-bit offsets ("+"), which the TIFF reader reads as well.
     if (startsWith(bytes, std::string_view("II*\0", 4)) ||
-        startsWith(bytes, std::string_view("MM\0*", 4))) {
+        startsWith(bytes, std::string_view("MM\0*", 4)) ||
+        startsWith(bytes, std::string_view("II+\0", 4)) ||
+        startsWith(bytes, std::string_view("MM\0+", 4))) {
         return {PictureFormat::Tiff};
     }
     if (isIco(bytes)) {

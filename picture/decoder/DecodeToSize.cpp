@@ -6,6 +6,7 @@
 #include "IcoDirectory.h"
 #include "JpegLayout.h"
 #include "PictureBudget.h"
+#include "TiffDirectory.h"
 #include "WatchedBytes.h"
 
 #include <QBuffer>
@@ -73,11 +74,13 @@ int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
 }
 
 // What the format's own structure says before Qt's reader is asked, where the reader would not
-// tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image.
+// tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image, a
+// TIFF's first directory.
 struct Structure {
     bool whole = true;
     std::optional<JpegLayout> jpeg;
     std::optional<IcoImage> icon;
+    std::optional<TiffDirectory> tiff;
 };
 
 Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
@@ -98,9 +101,12 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
         structure.icon = largestIcoImage(bytes);
         structure.whole = structure.icon.has_value();
         break;
+    case PictureFormat::Tiff:
+        structure.tiff = readTiffDirectory(bytes);
+        structure.whole = structure.tiff.has_value();
+        break;
     case PictureFormat::Png:
     case PictureFormat::WebP:
-    case PictureFormat::Tiff:
         break;
     }
     return structure;
@@ -127,6 +133,7 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
     header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
     header.deepColour = isDeepColour(pixels);
     header.jpeg = structure.jpeg;
+    header.tiff = structure.tiff;
     return header;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -108,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scans_past", progressive(1000, 501), O::TooManyScans, 500},
         Case{"scans_of_a_large_picture", progressive(10'000'000, 250), O::Decoded},
         Case{"scans_of_a_large_picture_past", progressive(10'000'000, 251), O::TooManyScans, 250},
-        Case{"progressive_data", progressive(1000, 10, 32 * kMiB), O::Decoded},
-        Case{"progressive_data_past", progressive(1000, 10, 32 * kMiB + 1), O::TooMuchData,
-             32 * kMiB},
+        Case{"progressive_data", progressive(1000, 10, 24 * kMiB), O::Decoded},
+        Case{"progressive_data_past", progressive(1000, 10, 24 * kMiB + 1), O::TooMuchData,
+             24 * kMiB},
         Case{"twelve_bit_jpeg", unsupported(12, false, false), O::UnsupportedJpeg},
         Case{"lossless_jpeg", unsupported(8, true, false), O::UnsupportedJpeg},
         Case{"hierarchical_jpeg", unsupported(8, false, true), O::UnsupportedJpeg},
@@ -156,6 +157,75 @@ TEST(Budget, ReportsWhatTheUserIsTold) {
     EXPECT_EQ(report.width, 100'000);
     EXPECT_EQ(report.height, 100'000);
     EXPECT_EQ(report.amount, std::int64_t(100'000) * 100'000);
+}
+
+PictureHeader tiffFile(std::int64_t pixels, std::uint32_t compression, std::uint32_t predictor) {
+    PictureHeader header = png(pixels, 5);
+    header.format = PictureFormat::Tiff;
+    TiffDirectory directory;
+    directory.width = 1;
+    directory.height = 1;
+    directory.compression = compression;
+    directory.predictor = predictor;
+    header.tiff = directory;
+    return header;
+}
+
+// What the TIFF library in Qt's reader decodes nothing of is refused before any strip is read,
+// whatever its size, with the compression's code for the record.
+TEST(Budget, TiffOfACompressionNotDecodedIsRefused) {
+    for (std::uint32_t code : {tiff::kJbig, tiff::kJbigT85, tiff::kJpeg2000, tiff::kJpegXl,
+                               tiff::kOldJpeg, std::uint32_t{0}, std::uint32_t{65535}}) {
+        const LoadReport report = judgeBudget(tiffFile(10, code, tiff::kNoPredictor));
+        EXPECT_EQ(report.outcome, Outcome::UnsupportedTiff) << code;
+        EXPECT_EQ(report.amount, code);
+        EXPECT_TRUE(report.hasFormat);
+    }
+    for (std::uint32_t code : {tiff::kNone, tiff::kLzw, tiff::kAdobeDeflate, tiff::kLzma,
+                               tiff::kZstd, tiff::kJpeg, tiff::kWebP}) {
+        EXPECT_EQ(judgeBudget(tiffFile(10, code, tiff::kNoPredictor)).outcome, Outcome::Decoded)
+            << code;
+    }
+}
+
+// Each compression and predictor holds its own pixel limit at its edge; one below the pixels
+// every other format has is told as this kind of TIFF's.
+TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
+    for (std::uint32_t code : {tiff::kNone, tiff::kLzw, tiff::kAdobeDeflate, tiff::kDeflate,
+                               tiff::kLzma, tiff::kZstd, tiff::kPackBits, tiff::kPixarLog}) {
+        for (std::uint32_t predictor : {tiff::kNoPredictor, tiff::kHorizontalPredictor}) {
+            const PictureHeader at = tiffFile(1, code, predictor);
+            const std::int64_t others =
+                std::min(budget::kFullDecodePixels, budget::kDecodeBytes / at.peakBytesPerPixel);
+            const std::int64_t coding = *tiffCodingPixels(*at.tiff);
+            const std::int64_t limit = std::min(coding, others);
+            EXPECT_EQ(judgeBudget(tiffFile(limit, code, predictor)).outcome, Outcome::Decoded);
+            const LoadReport past = judgeBudget(tiffFile(limit + 1, code, predictor));
+            EXPECT_EQ(past.outcome, Outcome::TooManyPixels) << code << " " << predictor;
+            EXPECT_EQ(past.limit, limit);
+            EXPECT_EQ(past.kind, coding < others ? PictureKind::SlowTiff : PictureKind::Plain);
+        }
+    }
+}
+
+// LZMA unpacks slowly for every byte: its limit follows the bytes of a pixel's samples.
+TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
+    PictureHeader rgb = tiffFile(0, tiff::kLzma, tiff::kHorizontalPredictor);
+    rgb.tiff->samplesPerPixel = 3;
+    rgb.tiff->bitsPerSample = 8;
+    PictureHeader deep = rgb;
+    deep.tiff->samplesPerPixel = 4;
+    deep.tiff->bitsPerSample = 16;
+    for (auto [header, pixels] : {std::pair{rgb, budget::kLzmaTiffSampleBytes / 3},
+                                  std::pair{deep, budget::kLzmaTiffSampleBytes / 8}}) {
+        header.width = pixels;
+        EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
+        header.width = pixels + 1;
+        const LoadReport past = judgeBudget(header);
+        EXPECT_EQ(past.outcome, Outcome::TooManyPixels);
+        EXPECT_EQ(past.limit, pixels);
+        EXPECT_EQ(past.kind, PictureKind::SlowTiff);
+    }
 }
 
 } // namespace

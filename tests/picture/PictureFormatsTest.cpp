@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Content{"riff_wave", bytesOf("RIFF\x10\0\0\0WAVEfmt "), std::nullopt},
                     Content{"tiff_intel", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}, F::Tiff},
                     Content{"tiff_motorola", Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}, F::Tiff},
+                    Content{"bigtiff_intel", Bytes{'I', 'I', 43, 0, 8, 0, 0, 0}, F::Tiff},
+                    Content{"bigtiff_motorola", Bytes{'M', 'M', 0, 43, 0, 8, 0, 0}, F::Tiff},
                     Content{"ico", ico({{16, dibHeader(16, 16)}}), F::Ico},
                     Content{"empty_icon_directory", Bytes{0, 0, 1, 0, 0, 0}, std::nullopt},
                     Content{"cursor", Bytes{0, 0, 2, 0, 1, 0}, std::nullopt},

@@ -243,7 +243,7 @@ void PictureLoaderTest::processorTimeLimitEndsASpinningDecoder() {
     QCOMPARE(result.report.outcome, Outcome::TookTooLong);
     // The kernel ended it, long before the window's own deadline.
     QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(result.error.contains(QStringLiteral("longer than 1 seconds")),
+    QVERIFY2(result.error.contains(QStringLiteral("longer than 1 second,")),
              qPrintable(result.error));
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <iterator>
 #include <vector>
 
 namespace orvik::test {
@@ -178,6 +179,43 @@ QByteArray webpOfOneColour(int width, int height) {
     const QByteArray chunk = "VP8L" + littleEndian(quint32(data.size()), 4) + data +
                              (data.size() % 2 != 0 ? QByteArray(1, '\0') : QByteArray());
     return "RIFF" + littleEndian(quint32(4 + chunk.size()), 4) + "WEBP" + chunk;
+}
+
+QByteArray greyTiff(int width, int height, quint16 compression) {
+    constexpr quint32 kLong = 4;
+    constexpr quint32 kShort = 3;
+    const quint32 pixels = quint32(width) * quint32(height);
+    const struct {
+        quint32 tag;
+        quint32 type;
+        quint32 value;
+    } entries[] = {
+        {256, kLong, quint32(width)},
+        {257, kLong, quint32(height)},
+        {258, kShort, 8},
+        {259, kShort, compression},
+        {262, kShort, 1},
+        {273, kLong, 0},
+        {277, kShort, 1},
+        {278, kLong, quint32(height)},
+        {279, kLong, pixels},
+    };
+    constexpr int kCount = int(std::size(entries));
+    const quint32 dataAt = 8 + 2 + kCount * 12 + 4;
+    QByteArray tiff("II*\0", 4);
+    tiff += littleEndian(8, 4);
+    tiff += littleEndian(kCount, 2);
+    for (const auto& entry : entries) {
+        tiff += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(1, 4);
+        const quint32 value = entry.tag == 273 ? dataAt : entry.value;
+        tiff += entry.type == kShort ? littleEndian(value, 2) + littleEndian(0, 2)
+                                     : littleEndian(value, 4);
+    }
+    tiff += littleEndian(0, 4);
+    for (quint32 i = 0; i < pixels; ++i) {
+        tiff += char(i % 251);
+    }
+    return tiff;
 }
 
 QByteArray baselineJpeg(int width, int height) {

@@ -24,6 +24,9 @@ QByteArray blackPng(int width, int height);
 QByteArray iconHolding(const QByteArray& png);
 // A lossless WebP of width × height pixels of one colour, in a few dozen bytes.
 QByteArray webpOfOneColour(int width, int height);
+// A grey TIFF of width × height pixels in one uncompressed strip whose Compression tag says
+// `compression`.
+QByteArray greyTiff(int width, int height, quint16 compression);
 
 // Files whose data stops short of their picture while the rest of the file is whole, from the
 // small encoders of tests/picture (CraftedGif.h, CraftedBmp.h, CraftedJpeg.h), and whole ones.

@@ -550,7 +550,7 @@ void PicturePanelTest::decoderPastItsDeadlineLeavesPictureAndTells() {
     const Warning warning = awaitLoad();
 
     QVERIFY2(warning.shown, qPrintable(warning.reason));
-    QVERIFY2(warning.reason.contains("longer than 1 seconds"), qPrintable(warning.reason));
+    QVERIFY2(warning.reason.contains("longer than 1 second,"), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
     QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
     test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
