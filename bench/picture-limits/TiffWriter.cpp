@@ -7,35 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <sys/types.h>
-
-// The few functions of the TIFF library (libtiff6) the benchmark needs, declared here since
-// only its runtime is installed; their signatures are libtiff's stable C interface.
-extern "C" {
-struct tiff;
-tiff* TIFFOpen(const char* name, const char* mode);
-int TIFFSetField(tiff* file, std::uint32_t tag, ...);
-int TIFFWriteScanline(tiff* file, void* line, std::uint32_t row, std::uint16_t sample);
-void TIFFClose(tiff* file);
-int TIFFIsCODECConfigured(std::uint16_t scheme);
-}
+#include <tiffio.h>
 
 namespace {
 
-enum : std::uint32_t {
-    kImageWidth = 256,
-    kImageLength = 257,
-    kBitsPerSample = 258,
-    kCompression = 259,
-    kPhotometric = 262,
-    kSamplesPerPixel = 277,
-    kRowsPerStrip = 278,
-    kPlanarConfig = 284,
-    kPredictor = 317,
-    kExtraSamples = 338,
-};
-constexpr std::uint16_t kRgb = 2;
-constexpr std::uint16_t kUnassociatedAlpha = 2;
 
 // One row of the image as TIFF stores it: R, G, B (and A) for each pixel.
 void packRow(const QImage& image, int y, bool alpha, bool deep, std::vector<std::uint8_t>& row) {
@@ -74,25 +49,25 @@ bool writeTiff(const QString& path, const QImage& image, const TiffCoding& codin
     }
     const bool deep = image.format() == QImage::Format_RGBA64;
     const bool alpha = image.hasAlphaChannel();
-    tiff* file = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFF* file = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (file == nullptr) {
         return false;
     }
     const auto samples = static_cast<std::uint16_t>(alpha ? 4 : 3);
-    TIFFSetField(file, kImageWidth, std::uint32_t(image.width()));
-    TIFFSetField(file, kImageLength, std::uint32_t(image.height()));
-    TIFFSetField(file, kBitsPerSample, std::uint16_t(deep ? 16 : 8));
-    TIFFSetField(file, kSamplesPerPixel, samples);
-    TIFFSetField(file, kPhotometric, kRgb);
-    TIFFSetField(file, kPlanarConfig, std::uint16_t(1));
-    TIFFSetField(file, kRowsPerStrip, std::uint32_t(coding.rowsPerStrip));
+    TIFFSetField(file, TIFFTAG_IMAGEWIDTH, std::uint32_t(image.width()));
+    TIFFSetField(file, TIFFTAG_IMAGELENGTH, std::uint32_t(image.height()));
+    TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, std::uint16_t(deep ? 16 : 8));
+    TIFFSetField(file, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(file, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(file, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, std::uint32_t(coding.rowsPerStrip));
     if (alpha) {
-        const std::uint16_t extra[] = {kUnassociatedAlpha};
-        TIFFSetField(file, kExtraSamples, std::uint16_t(1), extra);
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(file, TIFFTAG_EXTRASAMPLES, std::uint16_t(1), extra);
     }
-    bool ok = TIFFSetField(file, kCompression, coding.compression) != 0;
+    bool ok = TIFFSetField(file, TIFFTAG_COMPRESSION, coding.compression) != 0;
     if (ok && coding.predictor != orvik::tiff::kNoPredictor) {
-        ok = TIFFSetField(file, kPredictor, coding.predictor) != 0;
+        ok = TIFFSetField(file, TIFFTAG_PREDICTOR, coding.predictor) != 0;
     }
     std::vector<std::uint8_t> row;
     for (int y = 0; ok && y < image.height(); ++y) {
@@ -126,7 +101,7 @@ bool setTiffCompression(const QString& path, std::uint16_t compression) {
     const int entries = u16(first);
     for (int i = 0; i < entries; ++i) {
         const qsizetype at = first + 2 + qsizetype(i) * 12;
-        if (at + 12 <= bytes.size() && u16(at) == kCompression) {
+        if (at + 12 <= bytes.size() && u16(at) == TIFFTAG_COMPRESSION) {
             bytes[at + 8] = char(compression & 0xFF);
             bytes[at + 9] = char(compression >> 8);
             return file.seek(0) && file.write(bytes) == bytes.size();
