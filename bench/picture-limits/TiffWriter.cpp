@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // One row of the image as TIFF stores it: R, G, B (and A) for each pixel.
 void packRow(const QImage& image, int y, bool alpha, bool deep, std::vector<std::uint8_t>& row) {
     const int samples = alpha ? 4 : 3;

@@ -231,7 +231,9 @@ std::vector<Row> rows() {
          answered(bytesOf(refusal(Outcome::Refused, 0, 0, [](ReplyWire& w) { w.refused = 4; }))),
          Kind::ProtocolError},
         {"a picture kind of none",
-         answered(bytesOf(refusal(Outcome::Damaged, 0, 0, [](ReplyWire& w) { w.kind = std::uint8_t(PictureKind::DeepColour) + 1; }))),
+         answered(bytesOf(
+             refusal(Outcome::Damaged, 0, 0,
+                     [](ReplyWire& w) { w.kind = std::uint8_t(PictureKind::DeepColour) + 1; }))),
          Kind::ProtocolError},
         {"a pixel format of none",
          answered(bytesOf(decoded([](ReplyWire& w) { w.pixels = 2; })) + pixels()),
