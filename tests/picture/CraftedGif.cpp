@@ -165,4 +165,13 @@ Bytes craftGif(const GifRecipe& recipe) {
     return out;
 }
 
+GifRecipe largeGif(int colourBits, FullTable fullTable) {
+    GifRecipe recipe;
+    recipe.width = 300;
+    recipe.height = 200;
+    recipe.colourBits = colourBits;
+    recipe.fullTable = fullTable;
+    return recipe;
+}
+
 } // namespace orvik::test

@@ -33,6 +33,10 @@ struct GifRecipe {
 
 Bytes craftGif(const GifRecipe& recipe);
 
+// A frame of 300 × 200 pixels: large enough that codes of 8-bit colours fill the code table, so
+// that how the encoder treats a full table shows.
+GifRecipe largeGif(int colourBits, FullTable fullTable = FullTable::Clear);
+
 // The first frame's pixels, in the order of its rows on screen.
 Bytes gifPixels(const GifRecipe& recipe);
 

@@ -136,15 +136,6 @@ JpegRecipe scansOfOneComponent(std::vector<JpegScan> scans) {
     return recipe;
 }
 
-GifRecipe gif(int colourBits, FullTable fullTable = FullTable::Clear) {
-    GifRecipe recipe;
-    recipe.width = 300;
-    recipe.height = 200;
-    recipe.colourBits = colourBits;
-    recipe.fullTable = fullTable;
-    return recipe;
-}
-
 RleBmpRecipe rle(int bits, std::optional<int> rowsCoded = std::nullopt, bool sizeField = true) {
     RleBmpRecipe recipe;
     recipe.width = 300;
@@ -206,13 +197,13 @@ void DamageTableTest::judgedFile_data() {
     const QByteArray tiff = written(picture, "tiff");
     const QByteArray png = interlacedPng(picture);
     const QByteArray webp = written(picture, "webp");
-    GifRecipe interlaced = gif(8);
+    GifRecipe interlaced = largeGif(8);
     interlaced.interlaced = true;
-    GifRecipe frames = gif(4);
+    GifRecipe frames = largeGif(4);
     frames.frames = 3;
-    GifRecipe tenth = gif(8);
+    GifRecipe tenth = largeGif(8);
     tenth.codedPixels = 6000;
-    GifRecipe deferredHalf = gif(8, FullTable::Defer);
+    GifRecipe deferredHalf = largeGif(8, FullTable::Defer);
     deferredHalf.codedPixels = 30'000;
     RleBmpRecipe earlyEnd = rle(8, 20, false);
     earlyEnd.endOfBitmapEarly = true;
@@ -229,9 +220,9 @@ void DamageTableTest::judgedFile_data() {
         {"BMP RLE4, size field 0", fromBytes(craftRleBmp(rle(4, std::nullopt, false))),
          Outcome::Decoded},
         {"BMP uncompressed", written(picture, "bmp"), Outcome::Decoded},
-        {"GIF", fromBytes(craftGif(gif(2))), Outcome::Decoded},
-        {"GIF, LZW table full and cleared", fromBytes(craftGif(gif(8))), Outcome::Decoded},
-        {"GIF, LZW table full, clear deferred", fromBytes(craftGif(gif(8, FullTable::Defer))),
+        {"GIF", fromBytes(craftGif(largeGif(2))), Outcome::Decoded},
+        {"GIF, LZW table full and cleared", fromBytes(craftGif(largeGif(8))), Outcome::Decoded},
+        {"GIF, LZW table full, clear deferred", fromBytes(craftGif(largeGif(8, FullTable::Defer))),
          Outcome::Decoded},
         {"GIF interlaced", fromBytes(craftGif(interlaced)), Outcome::Decoded},
         {"GIF of three frames", fromBytes(craftGif(frames)), Outcome::Decoded},

@@ -129,23 +129,14 @@ TEST_P(FirstFrame, IsWholeWhenItsCodesCoverIt) {
     EXPECT_EQ(gifFirstFrameIsWhole(craftGif(GetParam().recipe)), GetParam().whole);
 }
 
-GifRecipe recipe(int colourBits, FullTable fullTable = FullTable::Clear) {
-    GifRecipe r;
-    r.width = 300;
-    r.height = 200;
-    r.colourBits = colourBits;
-    r.fullTable = fullTable;
-    return r;
-}
-
 GifRecipe interlaced() {
-    GifRecipe r = recipe(8);
+    GifRecipe r = largeGif(8);
     r.interlaced = true;
     return r;
 }
 
 GifRecipe frames(int count) {
-    GifRecipe r = recipe(4);
+    GifRecipe r = largeGif(4);
     r.frames = count;
     return r;
 }
@@ -157,17 +148,17 @@ GifRecipe coding(GifRecipe r, std::size_t pixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FirstFrame,
-    testing::Values(Frame{"two_colours", recipe(1), true},
-                    Frame{"table_full_then_cleared", recipe(8), true},
-                    Frame{"table_full_clear_deferred", recipe(8, FullTable::Defer), true},
+    testing::Values(Frame{"two_colours", largeGif(1), true},
+                    Frame{"table_full_then_cleared", largeGif(8), true},
+                    Frame{"table_full_clear_deferred", largeGif(8, FullTable::Defer), true},
                     Frame{"interlaced", interlaced(), true}, Frame{"three_frames", frames(3), true},
-                    Frame{"codes_for_a_tenth", coding(recipe(8), 6000), false},
-                    Frame{"codes_for_all_but_one_pixel", coding(recipe(8), 59'999), false},
-                    Frame{"deferred_codes_for_half", coding(recipe(8, FullTable::Defer), 30'000),
+                    Frame{"codes_for_a_tenth", coding(largeGif(8), 6000), false},
+                    Frame{"codes_for_all_but_one_pixel", coding(largeGif(8), 59'999), false},
+                    Frame{"deferred_codes_for_half", coding(largeGif(8, FullTable::Defer), 30'000),
                           false},
                     Frame{"interlaced_codes_for_half", coding(interlaced(), 30'000), false},
                     Frame{"first_of_three_frames_short", coding(frames(3), 100), false},
-                    Frame{"no_codes_at_all", coding(recipe(2), 0), false}),
+                    Frame{"no_codes_at_all", coding(largeGif(2), 0), false}),
     [](const testing::TestParamInfo<Frame>& info) { return info.param.name; });
 
 TEST(FirstFrame, CutAtAnyByteIsNotWhole) {
