@@ -54,10 +54,12 @@ install: build-run
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Builds the Debian package build/orvik_<version>_<arch>.deb with CPack from what `make run` builds;
-# CPack needs `file` besides (the section `package`). SOURCE_DATE_EPOCH, the time of the last
-# commit, dates every file of the package, so that the same commit always gives the same bytes.
+# CPack needs `file` besides (the section `package`). So that the same commit always gives the
+# same bytes, SOURCE_DATE_EPOCH, the time of the last commit, dates every file of the package, and
+# the umask is the usual one: CPack's staging folders take their modes from it.
 package: deps-package build-run
-	@cd $(BUILD_DIR) && SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct)} \
+	@cd $(BUILD_DIR) && umask 022 && \
+		SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct)} \
 		cpack --config CPackConfig.cmake >/dev/null
 	@ls $(BUILD_DIR)/orvik_*.deb
 
