@@ -63,6 +63,17 @@ package: deps-package build-run
 		cpack --config CPackConfig.cmake >/dev/null
 	@ls $(BUILD_DIR)/orvik_*.deb
 
+# The README's commands on a fresh Debian 12 root, as a new user runs them (needs root):
+# scripts/fresh-machine.sh.
+.PHONY: fresh-machine
+fresh-machine: deps
+	@scripts/fresh-machine.sh
+
+# Two package builds from two clones of the last commit must be byte-identical.
+.PHONY: reproducible-package
+reproducible-package: deps
+	@scripts/reproducible-package.sh
+
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs it.
 .PHONY: test-asan
 test-asan:
