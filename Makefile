@@ -79,7 +79,8 @@ reproducible-package: deps
 test-asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-# Runs each fuzz target of the engine for FUZZ_SECONDS (default 60), built with clang++ in build-fuzz/.
+# Runs each fuzz target (the engine's keys and display, the picture checks and the reader of the
+# decoder's messages) for FUZZ_SECONDS (default 60), built with clang++ in build-fuzz/.
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz:
