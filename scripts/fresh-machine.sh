@@ -41,6 +41,7 @@ show_log() {
 }
 
 t=$SECONDS
+# shellcheck disable=SC2016 # the hook's $1, the root, is mmdebstrap's to give
 mmdebstrap --variant=apt --include=apt,git,make,ca-certificates,sudo \
     --setup-hook='mkdir -p "$1/var/cache/apt/archives" &&
         { cp -al /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null ||
@@ -49,7 +50,8 @@ mmdebstrap --variant=apt --include=apt,git,make,ca-certificates,sudo \
     bookworm "$root" </dev/null >"$logs/mmdebstrap.log" 2>&1 ||
     { show_log "$logs/mmdebstrap.log"; fail "mmdebstrap could not build the Debian 12 root"; }
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$root/etc/hosts"
+# sudo looks the machine's name up.
+printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(cat /proc/sys/kernel/hostname)" >"$root/etc/hosts"
 chroot "$root" useradd --create-home --shell /bin/bash user
 echo 'user ALL=(ALL) NOPASSWD: ALL' >"$root/etc/sudoers.d/user"
 chmod 440 "$root/etc/sudoers.d/user"
@@ -63,6 +65,7 @@ step "a Debian 12 root" $((SECONDS - t))
 # namespace of its own that holds the root's /proc, /sys, /dev/pts and /dev/shm, with the
 # environment of a login on the X server; ends every process it started when it ends.
 in_root() {
+    # shellcheck disable=SC2016 # the inner shell's own variables
     unshare --mount --pid --fork --kill-child -- bash -euc '
         root=$1 command=$2
         mount --make-rprivate /
@@ -96,6 +99,7 @@ until window=$(xdotool search --onlyvisible --name '^Calculator$' 2>/dev/null | 
     fi
     if [ "$SECONDS" -ge "$deadline" ]; then
         kill "$run_pid" 2>/dev/null || true
+        wait "$run_pid" 2>/dev/null || true
         show_log "$logs/make-run.log"
         fail "make run showed no window within $RUN_TIMEOUT_S s"
     fi
@@ -108,7 +112,11 @@ for _ in $(seq 100); do
     kill -0 "$run_pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$run_pid" 2>/dev/null && { kill "$run_pid"; fail "the window still runs 10 s after Ctrl+X"; }
+if kill -0 "$run_pid" 2>/dev/null; then
+    kill "$run_pid"
+    wait "$run_pid" 2>/dev/null || true
+    fail "the window still runs 10 s after Ctrl+X"
+fi
 wait "$run_pid" || status=$?
 [ "$status" -eq 0 ] || { show_log "$logs/make-run.log"; fail "make run ended with status $status"; }
 
