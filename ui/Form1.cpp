@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "ControlTable.h"
 #include "GraphicalButtonStyle.h"
+#include "InstalledFamily.h"
 #include "KeyTable.h"
 #include "LockedDisplay.h"
 #include "MemoryIndicator.h"
@@ -36,7 +37,7 @@ namespace {
 void applyFont(QWidget* widget, const ControlInfo& control) {
     QFont font = widget->font();
     if (!control.fontFace.empty()) {
-        font.setFamily(qtText(control.fontFace));
+        font.setFamily(installedFamily(control.fontFace));
         font.setPointSizeF(control.fontPointSize);
     }
     font.setBold(true);
@@ -76,6 +77,12 @@ Form1::Form1(QWidget* parent)
 }
 
 void Form1::buildControls(QWidget* client) {
+    // The first control waits for the font database; fontconfig names the faces meanwhile.
+    for (const ControlInfo& control : controlTable()) {
+        if (!control.fontFace.empty()) {
+            installedFamily(control.fontFace);
+        }
+    }
     auto* graphical = new GraphicalButtonStyle(this);
     for (const ControlInfo& control : controlTable()) {
         QWidget* widget = nullptr;
