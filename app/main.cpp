@@ -18,13 +18,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     fonts.wait();
-    orvik::FontDatabaseWarmUp fontDatabase;
+    // Nothing waits for the font database: the window's first font does, as late as it can.
+    const orvik::FontDatabaseWarmUp fontDatabase;
     // The accessibility bridge starts with its first question, which the window's first control
     // would ask: it waits for the session bus, and asked here, it waits while the font database
     // is filled.
     QAccessible::isActive();
     orvik::setUpApplication(app);
-    fontDatabase.wait();
     orvik::Form1 window;
     window.show();
     return QApplication::exec();
