@@ -118,7 +118,13 @@ void Form1::buildControls(QWidget* client) {
         widget->setObjectName(qtText(control.name));
         widget->setAccessibleName(tr(control.accessibleName.data()));
         widget->setGeometry(pixelGeometry(control));
-        if (control.kind != ControlKind::Picture) {
+        if (control.kind == ControlKind::Display) {
+            // A line edit lays its text out as soon as it gets a font, which loads the face before
+            // the window is shown. Posted, the display's face loads once the window is shown and
+            // before its first paint: the window maps with the menu bar's font alone.
+            QMetaObject::invokeMethod(
+                widget, [widget, &control] { applyFont(widget, control); }, Qt::QueuedConnection);
+        } else if (control.kind != ControlKind::Picture) {
             applyFont(widget, control);
         }
         widget->setVisible(!control.hidden);
