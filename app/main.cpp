@@ -2,6 +2,7 @@
 #include "FontDatabaseWarmUp.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
+#include "OneHeap.h"
 #include "PlatformFallback.h"
 #include "WindowSystemCheck.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
+    orvik::useOneHeap();
     orvik::addPlatformFallbacks();
     orvik::FontconfigWarmUp fonts;
     if (!orvik::windowSystemReachable()) {
