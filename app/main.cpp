@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     fonts.wait();
-    // Nothing waits for the font database: the window's first font does, as late as it can.
+    // Filled beside the rest of start-up: only the window's first font waits for it.
     const orvik::FontDatabaseWarmUp fontDatabase;
     // The accessibility bridge starts with its first question, which the window's first control
     // would ask: it waits for the session bus, and asked here, it waits while the font database
