@@ -1,34 +1,10 @@
-#include "DecoderProtocol.h"
+#include "Wire.h"
 
-#include "PictureBudget.h"
-
-#include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace orvik::decoder {
+namespace orvik::protocol {
 
 namespace {
-
-// A message of `size` bytes with room for one file descriptor beside them.
-struct MessageWithDescriptor {
-    MessageWithDescriptor(void* bytes, std::size_t size) : part{bytes, size} {
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-    }
-    MessageWithDescriptor(const MessageWithDescriptor&) = delete;
-    MessageWithDescriptor& operator=(const MessageWithDescriptor&) = delete;
-
-    iovec part;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-};
 
 bool isFlag(std::uint8_t value) { return value <= 1; }
 
@@ -51,16 +27,11 @@ struct NumberBounds {
 constexpr std::int64_t kLargestPixels = std::int64_t(INT32_MAX) * INT32_MAX;
 // No memory limit or need of a decoder is more than a terabyte.
 constexpr std::int64_t kLargestMemoryBytes = std::int64_t(1) << 40;
-// No limit of the budget is above these.
-constexpr std::int64_t kLargestPixelLimit = std::max(
-    {budget::kSequentialJpegPixels, budget::kArithmeticJpegPixels, budget::kFullDecodePixels});
-static_assert(budget::kArithmeticJpegScanBytes <= kPictureFileBytes &&
-              budget::kMultiScanJpegScanBytes <= kPictureFileBytes);
 
 constexpr NumberBounds kBounds[] = {
     {Outcome::TooManyPixels, kLargestPixels, kLargestPixelLimit, Relation::Over},
     // A scan takes a few bytes of the file at the least, and its data is in the file.
-    {Outcome::TooManyScans, kPictureFileBytes, budget::kJpegScans, Relation::Over},
+    {Outcome::TooManyScans, kPictureFileBytes, kLargestScanLimit, Relation::Over},
     {Outcome::TooMuchData, kPictureFileBytes, kPictureFileBytes, Relation::Over},
     // An amount of 0 when the need is not known.
     {Outcome::OutOfMemory, kLargestMemoryBytes, kLargestMemoryBytes, Relation::NoneOrOver},
@@ -220,73 +191,4 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
     return reply;
 }
 
-bool writeAll(int socket, const void* bytes, std::size_t count) {
-    const auto* at = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::send(socket, at, count, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        at += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool sendHello(int socket, const SandboxState& state) {
-    const HelloWire wire = toWire(state);
-    return writeAll(socket, &wire, sizeof wire);
-}
-
-std::optional<Request> receiveRequest(int socket, int& memoryFile) {
-    RequestWire wire;
-    MessageWithDescriptor in(&wire, sizeof wire);
-    msghdr& message = in.message;
-    ssize_t received = 0;
-    do {
-        received = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);
-    } while (received < 0 && errno == EINTR);
-    memoryFile = -1;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS &&
-            c->cmsg_len == CMSG_LEN(sizeof(int))) {
-            std::memcpy(&memoryFile, CMSG_DATA(c), sizeof(int));
-        }
-    }
-    if (received != static_cast<ssize_t>(sizeof wire) || memoryFile < 0 ||
-        (message.msg_flags & MSG_CTRUNC) != 0) {
-        return std::nullopt;
-    }
-    return fromWire(wire);
-}
-
-bool sendReply(int socket, const Reply& reply, std::span<const std::uint8_t> pixels) {
-    const bool decoded = reply.report.outcome == Outcome::Decoded;
-    if (decoded && pixels.size() > UINT32_MAX) {
-        return false;
-    }
-    const ReplyWire wire = toWire(reply, decoded ? static_cast<std::uint32_t>(pixels.size()) : 0);
-    return writeAll(socket, &wire, sizeof wire) &&
-           (!decoded || writeAll(socket, pixels.data(), pixels.size()));
-}
-
-bool sendRequest(int socket, const Request& request, int memoryFile) {
-    RequestWire wire = toWire(request);
-    MessageWithDescriptor out(&wire, sizeof wire);
-    msghdr& message = out.message;
-    cmsghdr* rights = CMSG_FIRSTHDR(&message);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(rights), &memoryFile, sizeof(int));
-    ssize_t sent = 0;
-    do {
-        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof wire);
-}
-
-} // namespace orvik::decoder
+} // namespace orvik::protocol

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // Reads numbers out of a file's bytes; every read past the end gives nothing.
 class ByteView {
@@ -51,4 +51,4 @@ inline bool ByteView::startsWith(std::size_t at, std::span<const std::uint8_t> s
     return true;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

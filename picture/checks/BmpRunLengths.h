@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 enum class RunLengthCoding : std::uint8_t {
     EightBits, // a byte a pixel
@@ -19,4 +19,4 @@ enum class RunLengthCoding : std::uint8_t {
 bool runLengthsReachLastRow(std::span<const std::uint8_t> data, std::uint32_t rows,
                             RunLengthCoding coding);
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvik {
+namespace orvik::checks {
 
 // Arithmetic on numbers read from a file, which may hold any bit pattern.
 
@@ -22,4 +22,4 @@ constexpr std::optional<std::uint64_t> product(std::uint64_t a, std::uint64_t b)
     return out;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

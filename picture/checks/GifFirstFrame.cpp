@@ -3,7 +3,7 @@
 #include "ByteView.h"
 #include "GifLzw.h"
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool gifFirstFrameIsWhole(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

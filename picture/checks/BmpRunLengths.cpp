@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool runLengthsReachLastRow(std::span<const std::uint8_t> data, std::uint32_t ro
     return true;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // The image of an icon file that Orvik shows: the largest one of its directory.
 struct IcoImage {
@@ -21,4 +21,4 @@ struct IcoImage {
 // or is too short to say its size.
 std::optional<IcoImage> largestIcoImage(std::span<const std::uint8_t> bytes);
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // Counts the pixels a GIF frame's LZW code stream codes, without storing any: each table entry
 // is kept as the length of its string alone, so its memory is fixed and its time linear in the
@@ -44,4 +44,4 @@ private:
     bool ended_ = false;
 };
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -2,7 +2,7 @@
 
 #include "ByteView.h"
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -261,4 +261,4 @@ std::optional<TiffDirectory> readTiffDirectory(std::span<const std::uint8_t> byt
     return directory;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // What a JPEG file's markers say about the work and memory its decoding takes, read without
 // decoding any of its image data.
@@ -42,4 +42,4 @@ struct JpegLayout {
 // end, or a frame without pixels or components.
 std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes);
 
-} // namespace orvik
+} // namespace orvik::checks

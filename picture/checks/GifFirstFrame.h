@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // Whether the GIF file holds the whole of its first frame: every block up to the end of that
 // frame's image data is there, and its LZW codes code every pixel of the frame. Qt's reader
@@ -11,4 +11,4 @@ namespace orvik {
 // blank picture without a word.
 bool gifFirstFrameIsWhole(std::span<const std::uint8_t> bytes);
 
-} // namespace orvik
+} // namespace orvik::checks

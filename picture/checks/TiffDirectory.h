@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-namespace orvik {
+namespace orvik::checks {
 
 // What the first directory (the first page) of a TIFF file says about its picture: enough to
 // judge how long decoding it takes before any of its strips is read.
@@ -59,4 +59,4 @@ inline constexpr std::uint32_t kFloatingPointPredictor = 3;
 // number checked against the file's end; the strips themselves are not read.
 std::optional<TiffDirectory> readTiffDirectory(std::span<const std::uint8_t> bytes);
 
-} // namespace orvik
+} // namespace orvik::checks

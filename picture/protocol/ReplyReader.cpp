@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace orvik::decoder {
+namespace orvik::protocol {
 
 namespace {
 
@@ -140,4 +140,4 @@ ReplyEvent ReplyReader::readPixels(std::span<const std::uint8_t>& bytes) {
     return event;
 }
 
-} // namespace orvik::decoder
+} // namespace orvik::protocol

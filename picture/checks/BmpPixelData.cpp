@@ -4,7 +4,7 @@
 #include "ByteView.h"
 #include "FileNumbers.h"
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool bmpPixelDataIsWhole(std::span<const std::uint8_t> bytes) {
     return in.has(h.dataOffset, needed);
 }
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureFormats.h"
+#include "PictureFormat.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "LoadReport.h"
+#include "PictureLimits.h"
 #include "SandboxState.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <type_traits>
 
 // What the window and the decoder say to each other over the socket the window gives the
@@ -15,11 +15,7 @@
 // sealed memory file, only when the hello said enough holds; the decoder's reply, with the
 // pixels after it when the picture was decoded. Both ends run on one machine: numbers go in its
 // own byte order.
-namespace orvik::decoder {
-
-inline constexpr int kSocket = 3;
-// The panel's size on any screen there is; a request for more is not the window's.
-inline constexpr std::int32_t kLargestSide = 8192;
+namespace orvik::protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4F52'564B; // "ORVK"
 inline constexpr std::uint16_t kVersion = 2;
@@ -83,6 +79,10 @@ inline constexpr std::size_t kLargestMessage = sizeof(ReplyWire);
 
 // A landlock ABI beyond this is no kernel's.
 inline constexpr std::int32_t kLargestLandlockAbi = 64;
+// No pixel limit a refusal states is above this, and no limit of scans above that: the decoder's
+// budget keeps within them.
+inline constexpr std::int64_t kLargestPixelLimit = 160'000'000;
+inline constexpr std::int64_t kLargestScanLimit = 500;
 
 struct Request {
     std::int32_t width = 0;
@@ -118,19 +118,4 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request);
 // The bytes of pixels a decoded picture of the request's size takes.
 std::uint32_t pixelBytesOf(const Request& request);
 
-// The decoder's side.
-bool sendHello(int socket, const SandboxState& state);
-// Waits for the request and the memory file that comes with it; nothing when none came whole
-// or the request does not hold.
-std::optional<Request> receiveRequest(int socket, int& memoryFile);
-// The reply and, when it says Decoded, `pixels` after it.
-bool sendReply(int socket, const Reply& reply, std::span<const std::uint8_t> pixels);
-
-// The window's side. Sends the request with the memory file; false when the socket would not
-// take it whole.
-bool sendRequest(int socket, const Request& request, int memoryFile);
-
-// Writes all of `bytes`, waiting as long as it takes; false when the socket is gone.
-bool writeAll(int socket, const void* bytes, std::size_t count);
-
-} // namespace orvik::decoder
+} // namespace orvik::protocol

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -29,13 +28,5 @@ enum class RefusedKind : std::uint8_t {
     Drawing,    // SVG: a drawing can fetch other files and take any memory it likes
     Compressed, // a gzip stream, such as a compressed SVG drawing (.svgz)
 };
-
-struct ContentKind {
-    std::optional<PictureFormat> format; // set when Orvik reads it
-    RefusedKind refused = RefusedKind::Unknown;
-};
-
-// The format of the file that starts with `bytes`, from its signature.
-ContentKind contentKind(std::span<const std::uint8_t> bytes);
 
 } // namespace orvik

@@ -1,4 +1,4 @@
-#include "PictureFormats.h"
+#include "ContentKind.h"
 
 #include "ByteView.h"
 
@@ -7,21 +7,9 @@
 #include <cctype>
 #include <cstddef>
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
-
-// JPEG, PNG, GIF's first frame, BMP, WebP, TIFF's first page and ICO's largest image: what a
-// phone, a camera, a browser or a screenshot tool saves.
-constexpr std::array kFormats{
-    PictureFormatInfo{PictureFormat::Jpeg, "JPEG", "jpeg", {}},
-    PictureFormatInfo{PictureFormat::Png, "PNG", "png", {}},
-    PictureFormatInfo{PictureFormat::Gif, "GIF", "gif", "its first frame"},
-    PictureFormatInfo{PictureFormat::Bmp, "BMP", "bmp", {}},
-    PictureFormatInfo{PictureFormat::WebP, "WebP", "webp", "its first frame"},
-    PictureFormatInfo{PictureFormat::Tiff, "TIFF", "tiff", "its first page"},
-    PictureFormatInfo{PictureFormat::Ico, "ICO", "ico", "its largest image"},
-};
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -72,12 +60,6 @@ bool isSvg(Bytes bytes) {
 
 } // namespace
 
-std::span<const PictureFormatInfo> pictureFormats() { return kFormats; }
-
-const PictureFormatInfo& formatInfo(PictureFormat format) {
-    return kFormats[static_cast<std::size_t>(format)];
-}
-
 ContentKind contentKind(Bytes bytes) {
     if (startsWith(bytes, "\xFF\xD8\xFF")) {
         return {PictureFormat::Jpeg};
@@ -116,4 +98,4 @@ ContentKind contentKind(Bytes bytes) {
     return {};
 }
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -260,4 +260,4 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
     return cutShort();
 }
 
-} // namespace orvik
+} // namespace orvik::checks

@@ -1,6 +1,6 @@
 #include "GifLzw.h"
 
-namespace orvik {
+namespace orvik::checks {
 
 LzwPixelCounter::LzwPixelCounter(std::uint32_t codeSize) : rootBits_(codeSize) {
     constexpr std::uint32_t kLargestCodeSize = kLongestCode - 1;
@@ -73,4 +73,4 @@ bool LzwPixelCounter::takeCode(std::uint32_t code) {
     return true;
 }
 
-} // namespace orvik
+} // namespace orvik::checks

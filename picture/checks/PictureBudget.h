@@ -2,17 +2,14 @@
 
 #include "JpegLayout.h"
 #include "LoadReport.h"
-#include "PictureFormats.h"
+#include "PictureFormat.h"
+#include "PictureLimits.h"
 #include "TiffDirectory.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace orvik {
-
-// The largest picture file Orvik opens, in any format: reading 64 MB of JPEG data takes the
-// decoder about a second.
-inline constexpr std::int64_t kPictureFileBytes = 64 * 1024 * 1024;
+namespace orvik::checks {
 
 // What a picture file's header says, before any of its image data is decoded.
 struct PictureHeader {
@@ -53,7 +50,8 @@ inline constexpr int kJpegScans = 500;
 inline constexpr std::int64_t kJpegScanPixels = 2'500'000'000;
 // Other formats decode every pixel at full size, about 25 ms for each million.
 inline constexpr std::int64_t kFullDecodePixels = 40'000'000;
-inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;
+// The memory for decoding, which the window's limits for the decoder leave it.
+using orvik::kDecodeBytes;
 // Lossy WebP decodes about 40 ms for each million pixels.
 inline constexpr std::int64_t kWebPPixels = 28'000'000;
 // TIFF: the few compressions slower than the rest (tiffCodingPixels()).
@@ -74,4 +72,4 @@ std::int64_t decodingBytes(const PictureHeader& header);
 // Outcome::Decoded when it may.
 LoadReport judgeBudget(const PictureHeader& header);
 
-} // namespace orvik
+} // namespace orvik::checks

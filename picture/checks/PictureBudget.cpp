@@ -1,10 +1,19 @@
 #include "PictureBudget.h"
 
+#include "Wire.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
 
-namespace orvik {
+namespace orvik::checks {
+
+// Every refusal of the budget holds on the wire, which bounds its figures.
+static_assert(std::max({budget::kSequentialJpegPixels, budget::kArithmeticJpegPixels,
+                        budget::kFullDecodePixels}) <= protocol::kLargestPixelLimit &&
+              budget::kJpegScans <= protocol::kLargestScanLimit &&
+              budget::kArithmeticJpegScanBytes <= kPictureFileBytes &&
+              budget::kMultiScanJpegScanBytes <= kPictureFileBytes);
 
 namespace {
 
@@ -197,4 +206,4 @@ LoadReport judgeBudget(const PictureHeader& header) {
     return allowed();
 }
 
-} // namespace orvik
+} // namespace orvik::checks

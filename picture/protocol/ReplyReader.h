@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DecoderProtocol.h"
+#include "Wire.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-namespace orvik::decoder {
+namespace orvik::protocol {
 
 // What the window makes of the bytes the decoder has sent so far.
 struct ReplyEvent {
@@ -60,4 +60,4 @@ private:
     std::size_t pixelsRead_ = 0;
 };
 
-} // namespace orvik::decoder
+} // namespace orvik::protocol

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace orvik {
+namespace orvik::checks {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::optional<IcoImage> largestIcoImage(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
-} // namespace orvik
+} // namespace orvik::checks
