@@ -257,7 +257,7 @@ bool PictureLoader::heard(const protocol::ReplyEvent& event) {
         return false;
     }
     case Kind::Decoded: {
-        QImage picture(size_, imageFormat(event.reply.pixels));
+        QImage picture(size_, imageFormat(event.reply.pixelFormat));
         const std::span<const std::uint8_t> pixels = decoder_->reader.pixels();
         const LoadReport report = event.reply.report;
         const bool fits = !picture.isNull() && picture.bytesPerLine() == size_.width() * 4 &&

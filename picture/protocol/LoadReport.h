@@ -35,7 +35,8 @@ enum class Outcome : std::uint8_t {
     SystemFile,           // a file the kernel makes up as it is read (procfs, sysfs)
 };
 
-// The decoder's outcomes are those up to this one; any later one in a reply is a lie.
+// The decoder's outcomes are those up to this one, and a new one goes before it or becomes it;
+// any later one in a reply is a lie.
 inline constexpr Outcome kLastDecoderOutcome = Outcome::OutOfMemory;
 
 // What a picture was found to be, for the words that tell the user why it is not shown.
@@ -46,6 +47,7 @@ enum class PictureKind : std::uint8_t {
     SlowTiff,   // a TIFF whose compression decodes slowly: see tiffCodingPixels()
     DeepColour, // more than 8 bits for each colour channel
 };
+inline constexpr PictureKind kLastPictureKind = PictureKind::DeepColour;
 
 struct LoadReport {
     Outcome outcome = Outcome::DecoderFailed;
