@@ -261,6 +261,9 @@ QString describeRefusal(const LoadReport& report) {
                 .arg(QString::fromLocal8Bit(std::strerror(static_cast<int>(report.amount))));
         }
         return tr("Orvik could not start its picture reader. Closing other programs may help.");
+    case Outcome::DecoderFailedToStart:
+        return tr("Orvik's picture reader failed to start, so the file was not read; Orvik may "
+                  "not be installed completely.");
     case Outcome::StillReadingPrevious:
         return tr("Orvik is still waiting for the previous file to be read: the disk or network "
                   "share it is on is not answering. Try again once it answers.");

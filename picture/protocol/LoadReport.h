@@ -29,8 +29,11 @@ enum class Outcome : std::uint8_t {
     TookTooLong,  // limit: the deadline in milliseconds
     DecoderFailed,
     DecoderMissing,
-    DecoderUnprotected,   // the decoder could not enter the sandbox it must hold before it reads
-    DecoderNotStarted,    // amount: the error number, 0 when none is known
+    DecoderUnprotected, // the decoder could not enter the sandbox it must hold before it reads
+    DecoderNotStarted,  // amount: the error number, 0 when none is known
+    // The decoder started and failed before it was sent the file: it said no hello in time, or
+    // one that does not hold, or something out of turn, or it ended unasked.
+    DecoderFailedToStart,
     StillReadingPrevious, // the file of an earlier load is still being read
     SystemFile,           // a file the kernel makes up as it is read (procfs, sysfs)
 };
