@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "DecoderLaunch.h"
+#include "FormatLimits.h"
 #include "PictureFileSnapshot.h"
 #include "PictureMessages.h"
 #include "ReplyReader.h"
@@ -168,7 +169,10 @@ void PictureLoader::decoderSpoke() {
 
 void PictureLoader::heard(const protocol::ReplyEvent& event) {
     using Kind = protocol::ReplyEvent::Kind;
-    switch (event.kind) {
+    // Figures beyond the limits of the picture's format are no decoder's.
+    const bool believed = (event.kind != Kind::Refused && event.kind != Kind::Decoded) ||
+                          withinFormatLimits(event.reply.report);
+    switch (believed ? event.kind : Kind::ProtocolError) {
     case Kind::NeedMore:
         return;
     case Kind::Hello:

@@ -5,10 +5,11 @@
 // it is asked, in one write with its hello; "exit" ends right after its hello. Once it has the
 // file, each says hello as a decoder in its sandbox would, then: "stall" takes the request and
 // waits for ever; "spin" burns processor time for ever; "lie" answers with an outcome no decoder
-// has; "short" sends half its pixels and ends; "extra" sends bytes after its reply; "huge"
-// refuses with numbers no picture has; "unprotected" says its seccomp filter does not hold,
-// then decodes whatever it is sent. "whole" and "damaged" answer as a decoder does, so that the
-// loader is seen to take these bytes when nothing is wrong.
+// has; "foreign" refuses a PNG for a limit of JPEG's; "short" sends half its pixels and ends;
+// "extra" sends bytes after its reply; "huge" refuses with numbers no picture has;
+// "unprotected" says its seccomp filter does not hold, then decodes whatever it is sent. "whole"
+// and "damaged" answer as a decoder does, so that the loader is seen to take these bytes when
+// nothing is wrong.
 #include "Socket.h"
 
 #include <atomic>
@@ -118,6 +119,13 @@ int main() {
         huge.report.amount = INT64_MAX;
         huge.report.limit = INT64_MIN;
         writeTogether(protocol::toWire(huge, 0));
+    } else if (kWay == "foreign") {
+        protocol::Reply png = refusal(Outcome::TooManyPixels);
+        png.report.hasFormat = true;
+        png.report.format = PictureFormat::Png;
+        png.report.amount = 200'000'000;
+        png.report.limit = 160'000'000;
+        writeTogether(protocol::toWire(png, 0));
     } else if (kWay == "lie") {
         protocol::ReplyWire wire = protocol::toWire(refusal(Outcome::Damaged), 0);
         wire.outcome = static_cast<Outcome>(200);

@@ -289,6 +289,7 @@ void PictureLoaderTest::lyingDecoderIsNotBelieved_data() {
         << "exit" << Outcome::DecoderFailedToStart << failedToStart;
     // Once it has the file, it stopped on it.
     QTest::newRow("an outcome of no decoder") << "lie" << Outcome::DecoderFailed << stopped;
+    QTest::newRow("a PNG's limit of JPEG's") << "foreign" << Outcome::DecoderFailed << stopped;
     QTest::newRow("short pixels, then the end") << "short" << Outcome::DecoderFailed << stopped;
     QTest::newRow("bytes after the reply") << "extra" << Outcome::DecoderFailed << stopped;
     QTest::newRow("INT64 extremes and negative sizes")
