@@ -52,12 +52,22 @@ enum class PictureKind : std::uint8_t {
 };
 inline constexpr PictureKind kLastPictureKind = PictureKind::DeepColour;
 
+// What a damaged file was found to lack, where its structure tells before any reader is asked.
+enum class DamageReason : std::uint8_t {
+    Unknown,     // the reader found it, or nothing more is known
+    EndsEarly,   // its picture data ends before the whole picture is coded
+    PartMissing, // scans or codes for part of the picture are not in it
+    BadHeaders,  // its headers describe no picture within the file
+};
+inline constexpr DamageReason kLastDamageReason = DamageReason::BadHeaders;
+
 struct LoadReport {
     Outcome outcome = Outcome::DecoderFailed;
     bool hasFormat = false;
     PictureFormat format = PictureFormat::Jpeg;
     RefusedKind refused = RefusedKind::Unknown;
     PictureKind kind = PictureKind::Plain;
+    DamageReason damage = DamageReason::Unknown; // with Damaged
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int64_t amount = 0;
