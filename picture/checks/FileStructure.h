@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IcoDirectory.h"
+#include "LargestIcoImage.h"
 #include "JpegLayout.h"
 #include "LoadReport.h"
 #include "PictureFormat.h"

@@ -1,6 +1,6 @@
 // The icon structure check: the largest image of the directory, with its size as its own data
 // says it, and nothing for an image that is not in the file.
-#include "IcoDirectory.h"
+#include "LargestIcoImage.h"
 
 #include "ByteWriter.h"
 #include "CraftedIco.h"
@@ -18,7 +18,7 @@ Bytes cut(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
-TEST(IcoDirectory, ChoosesTheLargestAndReadsItsOwnSize) {
+TEST(LargestIcoImage, ChoosesTheLargestAndReadsItsOwnSize) {
     // The 256 × 256 entry holds a PNG of 6000 × 5000 pixels: its own header decides.
     const Bytes file = craftIco({{16, icoBitmapHeader(16, 16)},
                                  {256, pngHeader(6000, 5000, 16)},
@@ -38,7 +38,7 @@ TEST(IcoDirectory, ChoosesTheLargestAndReadsItsOwnSize) {
     EXPECT_EQ(bitmap->height, 32);
 }
 
-TEST(IcoDirectory, ImageBeyondTheEndIsNothing) {
+TEST(LargestIcoImage, ImageBeyondTheEndIsNothing) {
     const Bytes file = craftIco({{64, icoBitmapHeader(64, 64)}});
     EXPECT_FALSE(largestIcoImage(cut(file, file.size() - 1)));
     EXPECT_FALSE(largestIcoImage(cut(file, 6 + 8)));
@@ -46,7 +46,7 @@ TEST(IcoDirectory, ImageBeyondTheEndIsNothing) {
 }
 
 // An icon's bitmap of the most negative height: its size, not undefined behaviour.
-TEST(IcoDirectory, MostNegativeSizesAreSizes) {
+TEST(LargestIcoImage, MostNegativeSizesAreSizes) {
     Bytes icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
     appendLe(icon, 40, 4);
     appendLe(icon, 22, 4);
