@@ -190,7 +190,7 @@ TEST(Budget, TiffOfACompressionNotDecodedIsRefused) {
 }
 
 // Each compression and predictor holds its own pixel limit at its edge, the figures of the
-// README's table: one below the pixels every other format has is told as this kind of TIFF's.
+// limits table: one below the pixels every other format has is told as this kind of TIFF's.
 TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
     struct Row {
         std::uint32_t compression;
