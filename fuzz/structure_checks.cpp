@@ -13,8 +13,8 @@
 #include "ContentKind.h"
 #include "FileStructure.h"
 #include "GifFirstFrame.h"
-#include "LzwPixelCounter.h"
 #include "LargestIcoImage.h"
+#include "LzwPixelCounter.h"
 #include "Require.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LargestIcoImage.h"
 #include "JpegLayout.h"
+#include "LargestIcoImage.h"
 #include "LoadReport.h"
 #include "PictureFormat.h"
 #include "TiffDirectory.h"
