@@ -5,12 +5,16 @@
 // - the LZW count does not depend on how the code stream is split into sub-blocks;
 // - bytes appended to a file change nothing of a whole verdict: each check stops where the
 //   picture's data ends (this also runs every check on the input with another tail);
-// - an icon's image has a size any reader could take.
+// - an icon's image has a size any reader could take;
+// - the one verdict of every format is its check's: not the format exactly when the signature
+//   is another's, damaged only with a reason.
 #include "BmpPixelData.h"
 #include "BmpRunLengths.h"
+#include "ContentKind.h"
+#include "FileStructure.h"
 #include "GifFirstFrame.h"
-#include "GifLzw.h"
-#include "IcoDirectory.h"
+#include "LargestIcoImage.h"
+#include "LzwPixelCounter.h"
 #include "Require.h"
 
 #include <cstdint>
@@ -19,6 +23,7 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::checks;
 using namespace orvik::fuzz;
 
 namespace {
@@ -91,6 +96,29 @@ void checkFiles(Bytes bytes) {
     }
 }
 
+void checkVerdicts(Bytes bytes) {
+    const std::optional<PictureFormat> sniffed = contentKind(bytes).format;
+    for (const PictureFormatInfo& info : pictureFormats()) {
+        const StructureVerdict verdict = readStructure(info.format, bytes).verdict;
+        using Kind = StructureVerdict::Kind;
+        if ((verdict.kind == Kind::NotThisFormat) != (sniffed != info.format)) {
+            fail("a verdict is NotThisFormat exactly when the signature is another's",
+                 std::string(info.name));
+        }
+        if ((verdict.kind == Kind::Damaged) == (verdict.reason == DamageReason::Unknown)) {
+            fail("a damaged verdict has a reason, and only a damaged one", std::string(info.name));
+        }
+        if (info.format == PictureFormat::Gif && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != gifFirstFrameIsWhole(bytes)) {
+            fail("a GIF's verdict is its first frame's check", "");
+        }
+        if (info.format == PictureFormat::Bmp && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != bmpPixelDataIsWhole(bytes)) {
+            fail("a BMP's verdict is its pixel data's check", "");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkFiles(bytes);
     checkLzwCount(bytes);
     checkRunLengths(bytes);
+    checkVerdicts(bytes);
     return 0;
 }

@@ -1,12 +1,16 @@
 // Stand-ins for the decoder that misbehave as a hostile or broken one might, built once for each
-// way (FAKE_DECODER_WAY). Each says hello as a decoder in its sandbox would, then:
-// "stall" takes the request and waits for ever; "spin" burns processor time for ever; "lie"
-// answers with an outcome no decoder has; "early" replies before it is asked, in one write with
-// its hello; "twice" says hello twice; "short" sends half its pixels and ends; "extra" sends
-// bytes after its reply; "huge" refuses with numbers no picture has; "unprotected" says its
-// seccomp filter does not hold, then decodes whatever it is sent. "whole" and "damaged" answer
-// as a decoder does, so that the loader is seen to take these bytes when nothing is wrong.
-#include "DecoderProtocol.h"
+// way (FAKE_DECODER_WAY). Before it is sent the file: "mute" never says hello; "badhello" says
+// one that does not hold (a Landlock ABI of no kernel); "future" one of a later version; "twice"
+// says hello twice; "garbage" sends bytes of no message after its hello; "early" replies before
+// it is asked, in one write with its hello; "exit" ends right after its hello. Once it has the
+// file, each says hello as a decoder in its sandbox would, then: "stall" takes the request and
+// waits for ever; "spin" burns processor time for ever; "lie" answers with an outcome no decoder
+// has; "foreign" refuses a PNG for a limit of JPEG's; "short" sends half its pixels and ends;
+// "extra" sends bytes after its reply; "huge" refuses with numbers no picture has;
+// "unprotected" says its seccomp filter does not hold, then decodes whatever it is sent. "whole"
+// and "damaged" answer as a decoder does, so that the loader is seen to take these bytes when
+// nothing is wrong.
+#include "Socket.h"
 
 #include <atomic>
 #include <climits>
@@ -37,11 +41,11 @@ template <typename... Wire> void writeTogether(const Wire&... messages) {
     (bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&messages),
                   reinterpret_cast<const std::uint8_t*>(&messages) + sizeof messages),
      ...);
-    decoder::writeAll(decoder::kSocket, bytes.data(), bytes.size());
+    protocol::writeAll(protocol::kSocket, bytes.data(), bytes.size());
 }
 
-decoder::Reply refusal(Outcome outcome) {
-    decoder::Reply reply;
+protocol::Reply refusal(Outcome outcome) {
+    protocol::Reply reply;
     reply.report.outcome = outcome;
     return reply;
 }
@@ -55,19 +59,40 @@ decoder::Reply refusal(Outcome outcome) {
 } // namespace
 
 int main() {
-    const decoder::HelloWire hello = decoder::toWire(sandbox());
+    const protocol::HelloWire hello = protocol::toWire(sandbox());
     if (kWay == "early") {
-        writeTogether(hello, decoder::toWire(refusal(Outcome::Damaged), 0));
+        writeTogether(hello, protocol::toWire(refusal(Outcome::Damaged), 0));
         waitForEver();
     }
     if (kWay == "twice") {
         writeTogether(hello, hello);
         waitForEver();
     }
-    decoder::sendHello(decoder::kSocket, sandbox());
+    if (kWay == "mute") {
+        waitForEver();
+    }
+    if (kWay == "badhello" || kWay == "future") {
+        protocol::HelloWire changed = hello;
+        if (kWay == "future") {
+            changed.header.version = protocol::kVersion + 1;
+        } else {
+            changed.landlockAbi = protocol::kLargestLandlockAbi + 1;
+        }
+        writeTogether(changed);
+        waitForEver();
+    }
+    if (kWay == "garbage") {
+        const std::uint8_t garbage[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01};
+        writeTogether(hello, garbage);
+        waitForEver();
+    }
+    protocol::sendHello(protocol::kSocket, sandbox());
+    if (kWay == "exit") {
+        return 0;
+    }
     int memoryFile = -1;
-    const std::optional<decoder::Request> request =
-        decoder::receiveRequest(decoder::kSocket, memoryFile);
+    const std::optional<protocol::Request> request =
+        protocol::receiveRequest(protocol::kSocket, memoryFile);
     if (!request || kWay == "stall") {
         waitForEver();
     }
@@ -75,28 +100,35 @@ int main() {
         for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
         }
     }
-    decoder::Reply decoded = refusal(Outcome::Decoded);
-    std::vector<std::uint8_t> white(decoder::pixelBytesOf(*request), 0xFF);
+    protocol::Reply decoded = refusal(Outcome::Decoded);
+    std::vector<std::uint8_t> white(protocol::pixelBytesOf(*request), 0xFF);
     if (kWay == "whole" || kWay == "unprotected") {
-        decoder::sendReply(decoder::kSocket, decoded, white);
+        protocol::sendReply(protocol::kSocket, decoded, white);
     } else if (kWay == "short") {
-        writeTogether(decoder::toWire(decoded, decoder::pixelBytesOf(*request)));
-        decoder::writeAll(decoder::kSocket, white.data(), white.size() / 2);
+        writeTogether(protocol::toWire(decoded, protocol::pixelBytesOf(*request)));
+        protocol::writeAll(protocol::kSocket, white.data(), white.size() / 2);
         return 0;
     } else if (kWay == "damaged") {
-        decoder::sendReply(decoder::kSocket, refusal(Outcome::Damaged), {});
+        protocol::sendReply(protocol::kSocket, refusal(Outcome::Damaged), {});
     } else if (kWay == "extra") {
-        writeTogether(decoder::toWire(refusal(Outcome::Damaged), 0), hello);
+        writeTogether(protocol::toWire(refusal(Outcome::Damaged), 0), hello);
     } else if (kWay == "huge") {
-        decoder::Reply huge = refusal(Outcome::TooManyPixels);
+        protocol::Reply huge = refusal(Outcome::TooManyPixels);
         huge.report.width = -1;
         huge.report.height = INT32_MIN;
         huge.report.amount = INT64_MAX;
         huge.report.limit = INT64_MIN;
-        writeTogether(decoder::toWire(huge, 0));
+        writeTogether(protocol::toWire(huge, 0));
+    } else if (kWay == "foreign") {
+        protocol::Reply png = refusal(Outcome::TooManyPixels);
+        png.report.hasFormat = true;
+        png.report.format = PictureFormat::Png;
+        png.report.amount = 200'000'000;
+        png.report.limit = 160'000'000;
+        writeTogether(protocol::toWire(png, 0));
     } else if (kWay == "lie") {
-        decoder::ReplyWire wire = decoder::toWire(refusal(Outcome::Damaged), 0);
-        wire.outcome = 200;
+        protocol::ReplyWire wire = protocol::toWire(refusal(Outcome::Damaged), 0);
+        wire.outcome = static_cast<Outcome>(200);
         writeTogether(wire);
     }
     waitForEver();
