@@ -103,14 +103,22 @@ TEST(DecoderFailsClosed, SaysSoAndReadsNoRequestWithoutItsFilter) {
     const UniqueFd file = sealedFile();
     ASSERT_TRUE(file.valid());
     const Request request{8, 8};
-    sendRequest(decoder.socket.get(), request, file.get());
+    const bool sent = sendRequest(decoder.socket.get(), request, file.get());
+    const int sendError = errno;
     reader.requestSent(request);
     EXPECT_EQ(exitStatus(decoder.pid), 5) << "5: it ended as unprotected";
-    // No reply came, and the request was never read: a socket closed with bytes unread resets
-    // the connection.
+    // No reply came, and the request was never read. A decoder quick enough to end before the
+    // request left had closed its end, so the send failed; otherwise its end closed with the
+    // request unread, which resets the connection.
     std::uint8_t byte = 0;
-    EXPECT_EQ(::recv(decoder.socket.get(), &byte, 1, MSG_DONTWAIT), -1);
-    EXPECT_EQ(errno, ECONNRESET);
+    const ssize_t got = ::recv(decoder.socket.get(), &byte, 1, MSG_DONTWAIT);
+    if (sent) {
+        EXPECT_EQ(got, -1);
+        EXPECT_EQ(errno, ECONNRESET);
+    } else {
+        EXPECT_EQ(sendError, EPIPE);
+        EXPECT_EQ(got, 0);
+    }
 }
 
 TEST(DecoderFailsClosed, SaysItsFilterHoldsAsTheWindowRunsIt) {
