@@ -50,6 +50,8 @@ PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), program_(installedDecoderProgram()), limits_(defaultDecoderLimits()),
       snapshotFile_(snapshotPictureFile) {
     deadline_.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early, before the time the user is told of.
+    deadline_.setTimerType(Qt::PreciseTimer);
     connect(&snapshot_, &QFutureWatcher<Snapshot>::finished, this, &PictureLoader::snapshotTaken);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         endDecoder();
@@ -148,6 +150,7 @@ void PictureLoader::load(const QString& fileName, QSize size) {
         }
     }
     deadline_.start(limits_.deadline);
+    loadClock_.start();
     // The file may sit on a slow disk or a hung network share: the window never waits on it.
     auto promise = std::make_shared<QPromise<Snapshot>>();
     snapshot_.setFuture(promise->future());
@@ -289,8 +292,11 @@ void PictureLoader::decoderEnded() {
     }
     QProcess& process = *decoder_->process;
     const bool failedToStart = process.error() == QProcess::FailedToStart;
-    const bool outOfTime =
-        process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU;
+    // The processor-time limit is told as the deadline only once that has passed on the clock;
+    // a decoder that used it up sooner ran more threads than it may.
+    const bool outOfTime = process.exitStatus() == QProcess::CrashExit &&
+                           process.exitCode() == SIGXCPU &&
+                           loadClock_.isValid() && loadClock_.elapsed() >= limits_.deadline.count();
     // A decoder made ahead of a load that has not come yet is simply made again next time; one
     // that ends with a file waiting for it, or its request unanswered, ends the load.
     const bool waitedFor = loading_ && (decoder_->requested || waitingFile_.valid());
@@ -300,7 +306,7 @@ void PictureLoader::decoderEnded() {
         decoderNotStarted(-1);
     } else if (waitedFor) {
         waitingFile_.reset();
-        finish(outOfTime ? reportOf(Outcome::TookTooLong, std::int64_t(limits_.cpuSeconds) * 1000)
+        finish(outOfTime ? reportOf(Outcome::TookTooLong, limits_.deadline.count())
                          : reportOf(Outcome::DecoderFailed));
     }
 }

@@ -5,6 +5,7 @@
 #include "SingleWorker.h"
 #include "UniqueFd.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
@@ -96,6 +97,7 @@ private:
     QFutureWatcher<Snapshot> snapshot_;
     UniqueFd waitingFile_; // the snapshot, until the decoder has said hello
     QTimer deadline_;
+    QElapsedTimer loadClock_; // since the running load began
 };
 
 } // namespace orvik

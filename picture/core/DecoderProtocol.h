@@ -18,6 +18,9 @@
 namespace orvik::decoder {
 
 inline constexpr int kSocket = 3;
+// The decoder reads on its main thread and scales on at most this many more; so its processor
+// time runs at most kWorkerThreads + 1 times as fast as the clock.
+inline constexpr int kWorkerThreads = 4;
 // The panel's size on any screen there is; a request for more is not the window's.
 inline constexpr std::int32_t kLargestSide = 8192;
 

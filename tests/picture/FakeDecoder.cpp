@@ -1,6 +1,7 @@
 // Stand-ins for the decoder that misbehave as a hostile or broken one might, built once for each
 // way (FAKE_DECODER_WAY). Each says hello as a decoder in its sandbox would, then:
-// "stall" takes the request and waits for ever; "spin" burns processor time for ever; "lie"
+// "stall" takes the request and waits for ever; "spin" burns processor time for ever on every
+// thread a decoder may run; "lie"
 // answers with an outcome no decoder has; "early" replies before it is asked, in one write with
 // its hello; "twice" says hello twice; "short" sends half its pixels and ends; "extra" sends
 // bytes after its reply; "huge" refuses with numbers no picture has; "unprotected" says its
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -72,8 +74,14 @@ int main() {
         waitForEver();
     }
     if (kWay == "spin") {
-        for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
+        const auto spin = [] {
+            for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
+            }
+        };
+        for (int i = 0; i < decoder::kWorkerThreads; ++i) {
+            std::thread(spin).detach();
         }
+        spin();
     }
     decoder::Reply decoded = refusal(Outcome::Decoded);
     std::vector<std::uint8_t> white(decoder::pixelBytesOf(*request), 0xFF);
