@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -64,6 +65,9 @@ private slots:
 
     void hostileFile_data();
     void hostileFile();
+    void nameIsShownAsItIs_data();
+    void nameIsShownAsItIs();
+    void longNameKeepsItsEndInSight();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -229,11 +233,78 @@ void HostilePictureTest::hostileFile() {
         QCOMPARE(panel->picture().cacheKey(), builtIn);
         // The name as it is, never as markup.
         QCOMPARE(warning.textFormat, Qt::PlainText);
-        QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file(name))),
-                 qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(name.right(12)), qPrintable(warning.text));
     }
     test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("42"));
+}
+
+void HostilePictureTest::nameIsShownAsItIs_data() {
+    QTest::addColumn<QString>("name");
+    // The end of the name as the warning must show it, at the end of the isolate.
+    QTest::addColumn<QString>("shown");
+
+    const struct {
+        const char* row;
+        QString name;
+        QString shown;
+    } rows[] = {
+        {"right-to-left override", QStringLiteral("invoice\u202Egnp.exe"),
+         QStringLiteral("invoice<U+202E>gnp.exe")},
+        {"a name of Hebrew letters", QStringLiteral("\u05EA\u05DE\u05D5\u05E0\u05D4.png"),
+         QStringLiteral("\u05EA\u05DE\u05D5\u05E0\u05D4.png")},
+        {"newline", QStringLiteral("two\nlines.png"), QStringLiteral("two\u240Alines.png")},
+        {"tab, escape and delete", QStringLiteral("a\tb\x1B[31mc\x7F.png"),
+         QStringLiteral("a\u2409b\u241B[31mc\u2421.png")},
+        {"line separator", QStringLiteral("a\u2028b.png"), QStringLiteral("a<U+2028>b.png")},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.row) << row.name << row.shown;
+    }
+}
+
+// The name in the warning's sentence is the file's, whatever its characters: none of them can
+// reverse the sentence around it, break its line or hide, and one too long for the box keeps
+// its end in sight.
+void HostilePictureTest::nameIsShownAsItIs() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    writeBytes(file(name), QByteArray(2048, '\x5a'));
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    QVERIFY2(warning.shown, qPrintable(warning.reason));
+    const QString begins = QStringLiteral("Orvik cannot show the picture “%1").arg(QChar(0x2068));
+    const QString ends = QStringLiteral("/%1%2”.").arg(shown, QChar(0x2069));
+    QVERIFY2(warning.text.startsWith(begins) && warning.text.endsWith(ends),
+             qPrintable(warning.text));
+    QCOMPARE(warning.text.count(QChar(0x2068)), 1);
+}
+
+// The longest name a Linux file system takes, 255 bytes, with no space to wrap it at.
+void HostilePictureTest::longNameKeepsItsEndInSight() {
+    const QString name = QString(251, QLatin1Char('a')) + QStringLiteral(".png");
+    writeBytes(file(name), QByteArray(2048, '\x5a'));
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    QVERIFY2(warning.shown, qPrintable(warning.reason));
+    const QString ending = QStringLiteral("aaaa.png%1”.").arg(QChar(0x2069));
+    QVERIFY2(warning.text.endsWith(ending), qPrintable(warning.text));
+    QVERIFY2(warning.text.contains(QChar(0x2026)), qPrintable(warning.text));
+    // The name, the widest run of the text without a space, fits on a line of the label.
+    const QString* widest = nullptr;
+    const QStringList words = warning.text.split(QLatin1Char(' '));
+    for (const QString& word : words) {
+        if (widest == nullptr || word.size() > widest->size()) {
+            widest = &word;
+        }
+    }
+    QVERIFY(widest != nullptr);
+    QVERIFY2(QFontMetrics(warning.labelFont).horizontalAdvance(*widest) <= warning.labelWidth,
+             qPrintable(QStringLiteral("%1 wide in a label of %2")
+                            .arg(QFontMetrics(warning.labelFont).horizontalAdvance(*widest))
+                            .arg(warning.labelWidth)));
 }
 
 ORVIK_TEST_MAIN(HostilePictureTest)
