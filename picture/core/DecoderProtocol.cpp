@@ -196,7 +196,7 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
         !inRange(wire.outcome, kLastDecoderOutcome) || !isFlag(wire.hasFormat) ||
         !inRange(wire.format, PictureFormat::Ico) ||
         !inRange(wire.refused, RefusedKind::Compressed) ||
-        !inRange(wire.kind, PictureKind::DeepColour) ||
+        !inRange(wire.kind, PictureKind::TiffSamples) ||
         !inRange(wire.pixels, PixelFormat::Argb32Premultiplied) || wire.reserved[0] != 0 ||
         wire.reserved[1] != 0 || wire.reserved2 != 0 || !requestHolds(request)) {
         return std::nullopt;

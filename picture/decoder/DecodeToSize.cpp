@@ -1,5 +1,6 @@
 #include "DecodeToSize.h"
 
+#include "BmpHeaderVersions.h"
 #include "BmpPixelData.h"
 #include "DecodeWarnings.h"
 #include "GifFirstFrame.h"
@@ -175,6 +176,12 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     }
     report.hasFormat = true;
     report.format = *content.format;
+    // Read in the header Qt's reader takes; a copy of the file at most, which the memory limit
+    // leaves room for.
+    std::optional<std::vector<std::uint8_t>> rewritten;
+    if (report.format == PictureFormat::Bmp && (rewritten = withVersion4Header(bytes))) {
+        bytes = *rewritten;
+    }
 
     const Structure structure = readStructure(report.format, bytes);
     if (!structure.whole) {
