@@ -5,14 +5,19 @@
 // - the LZW count does not depend on how the code stream is split into sub-blocks;
 // - bytes appended to a file change nothing of a whole verdict: each check stops where the
 //   picture's data ends (this also runs every check on the input with another tail);
-// - an icon's image has a size any reader could take.
+// - an icon's image has a size any reader could take;
+// - a BMP rewritten with the header of version 4 has that header, keeps every byte around the
+//   header and is judged whole or not as the file is, and a WebP's canvas has sides of 24 bits.
+#include "BmpHeaderVersions.h"
 #include "BmpPixelData.h"
 #include "BmpRunLengths.h"
 #include "GifFirstFrame.h"
 #include "GifLzw.h"
 #include "IcoDirectory.h"
 #include "Require.h"
+#include "WebPCanvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -91,6 +96,39 @@ void checkFiles(Bytes bytes) {
     }
 }
 
+// The rewritten header is 56 bytes longer at most, and the bytes after the old one follow the
+// new one unchanged.
+void checkBmpHeader(Bytes bytes) {
+    const std::optional<std::vector<std::uint8_t>> rewritten = withVersion4Header(bytes);
+    if (!rewritten) {
+        return;
+    }
+    constexpr std::size_t kInfoHeaderAt = 14;
+    constexpr std::size_t kVersion4End = kInfoHeaderAt + 108;
+    const std::size_t oldEnd = kInfoHeaderAt + bytes[kInfoHeaderAt];
+    if (rewritten->size() != bytes.size() + (kVersion4End - oldEnd) ||
+        (*rewritten)[kInfoHeaderAt] != 108 ||
+        !std::equal(bytes.begin() + std::ptrdiff_t(oldEnd), bytes.end(),
+                    rewritten->begin() + std::ptrdiff_t(kVersion4End))) {
+        fail("a BMP's header is rewritten and nothing else", "");
+    }
+    if (withVersion4Header(*rewritten)) {
+        fail("a header of version 4 is taken as it is", "");
+    }
+    bmpPixelDataIsWhole(*rewritten);
+}
+
+void checkWebPCanvas(Bytes bytes) {
+    if (const std::optional<WebPCanvas> canvas = readWebPCanvas(bytes)) {
+        constexpr std::uint32_t kLargestSide = 1u << 24;
+        if (canvas->width == 0 || canvas->height == 0 || canvas->width > kLargestSide ||
+            canvas->height > kLargestSide) {
+            fail("a WebP canvas has sides of 24 bits",
+                 std::to_string(canvas->width) + " x " + std::to_string(canvas->height));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,5 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkFiles(bytes);
     checkLzwCount(bytes);
     checkRunLengths(bytes);
+    checkBmpHeader(bytes);
+    checkWebPCanvas(bytes);
     return 0;
 }

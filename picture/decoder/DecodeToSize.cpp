@@ -9,6 +9,7 @@
 #include "PictureBudget.h"
 #include "TiffDirectory.h"
 #include "WatchedBytes.h"
+#include "WebPCanvas.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -82,6 +83,7 @@ struct Structure {
     std::optional<JpegLayout> jpeg;
     std::optional<IcoImage> icon;
     std::optional<TiffDirectory> tiff;
+    std::optional<WebPCanvas> canvas; // an extended WebP's
 };
 
 Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
@@ -106,8 +108,10 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
         structure.tiff = readTiffDirectory(bytes);
         structure.whole = structure.tiff.has_value();
         break;
-    case PictureFormat::Png:
     case PictureFormat::WebP:
+        structure.canvas = readWebPCanvas(bytes);
+        break;
+    case PictureFormat::Png:
         break;
     }
     return structure;
@@ -119,6 +123,10 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
     header.format = format;
     header.width = reader.size().width();
     header.height = reader.size().height();
+    if (structure.canvas) {
+        header.width = structure.canvas->width;
+        header.height = structure.canvas->height;
+    }
     QImage::Format pixels = reader.imageFormat();
     if (structure.icon) {
         header.width = structure.icon->width;
@@ -198,13 +206,19 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     if (structure.icon && !reader.jumpToImage(structure.icon->index)) {
         return withOutcome(report, Outcome::Damaged);
     }
-    if (!reader.size().isValid()) {
+    // A reader that cannot tell the size of a file that states it is judged by the budget
+    // first: it may have refused a canvas too large for it.
+    const bool sized = reader.size().isValid();
+    if (!sized && !structure.canvas) {
         return withOutcome(report, Outcome::Damaged);
     }
     PictureHeader header = headerOf(report.format, structure, reader);
     header.memoryAvailable = memoryAvailable;
     if (LoadReport verdict = judgeBudget(header); verdict.outcome != Outcome::Decoded) {
         return {verdict, {}};
+    }
+    if (!sized) {
+        return withOutcome(report, Outcome::Damaged);
     }
     report.width = static_cast<std::int32_t>(header.width);
     report.height = static_cast<std::int32_t>(header.height);

@@ -25,4 +25,9 @@ struct RleBmpRecipe {
 
 Bytes craftRleBmp(const RleBmpRecipe& recipe);
 
+// A 32-bit BMP with bit fields whose masks are in its info header of `headerBytes`: 52 for the
+// red, green and blue masks, 56 with an alpha mask too. Its pixels are red, those of the left
+// half transparent where the alpha mask is there.
+Bytes craftBitFieldsBmp(int width, int height, std::uint32_t headerBytes);
+
 } // namespace orvik::test
