@@ -2,6 +2,7 @@
 
 #include "BmpHeaderVersions.h"
 #include "BmpPixelData.h"
+#include "ContentKind.h"
 #include "DecodeWarnings.h"
 #include "GifFirstFrame.h"
 #include "IcoDirectory.h"
@@ -15,6 +16,8 @@
 #include <QImageReader>
 
 namespace orvik {
+
+using namespace checks;
 
 namespace {
 
