@@ -5,6 +5,7 @@
 #include "ContentKind.h"
 #include "DecodeWarnings.h"
 #include "GifFirstFrame.h"
+#include "GreyAlphaTiff.h"
 #include "IcoDirectory.h"
 #include "JpegLayout.h"
 #include "PictureBudget.h"
@@ -87,6 +88,7 @@ struct Structure {
     std::optional<IcoImage> icon;
     std::optional<TiffDirectory> tiff;
     std::optional<WebPCanvas> canvas; // an extended WebP's
+    bool greyWithAlpha = false;       // a TIFF's
 };
 
 Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
@@ -110,6 +112,7 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
     case PictureFormat::Tiff:
         structure.tiff = readTiffDirectory(bytes);
         structure.whole = structure.tiff.has_value();
+        structure.greyWithAlpha = structure.whole && isGreyWithAlpha(bytes);
         break;
     case PictureFormat::WebP:
         structure.canvas = readWebPCanvas(bytes);
@@ -138,8 +141,9 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
             pixels = QImage::Format_RGBA64;
         }
     }
-    // The GIF and WebP readers do not say before they read; both return 32-bit pixels.
-    if (pixels == QImage::Format_Invalid) {
+    // The GIF and WebP readers do not say before they read; both return 32-bit pixels, as
+    // readGreyWithAlpha() does.
+    if (pixels == QImage::Format_Invalid || structure.greyWithAlpha) {
         pixels = QImage::Format_ARGB32;
     }
     header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
@@ -227,7 +231,13 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     report.height = static_cast<std::int32_t>(header.height);
 
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
-    QImage picture = readScaled(reader, size);
+    // Grey and alpha is read with its alpha where the TIFF library turns it upright.
+    const bool withAlpha =
+        structure.greyWithAlpha &&
+        !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    QImage picture = withAlpha ? readGreyWithAlpha(bytes).scaled(size, Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation)
+                               : readScaled(reader, size);
     const auto outOfMemory = [&] {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);

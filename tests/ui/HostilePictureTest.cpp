@@ -131,6 +131,20 @@ void HostilePictureTest::initTestCase() {
         {"whole-rle8.bmp", rleBmpOfRows(200, 150, 150)},
         {"first-component-only.jpg", jpegOfFirstComponentOnly(200, 150)},
         {"two-progressive-scans.jpg", progressiveJpegOfScans(noise, 2)},
+        {"56-byte-header.bmp", bitFieldsBmp(64, 48, 56)},
+        {"52-byte-header.bmp", bitFieldsBmp(64, 48, 52)},
+        {"grey-alpha-8.tif", tiffOf({.samples = 2, .alpha = true})},
+        {"grey-alpha-16.tif", tiffOf({.bitsPerSample = 16, .samples = 2, .alpha = true})},
+        {"float-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 3})},
+        {"signed-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 2})},
+        {"rgb-32.tif", tiffOf({.bitsPerSample = 32, .samples = 3, .photometric = 2})},
+        {"float-rgba-32.tif", tiffOf({.bitsPerSample = 32, .samples = 4, .sampleFormat = 3,
+                                      .photometric = 2, .alpha = true})},
+        {"2x14500000-rgb16.tif", tiffOf({.width = 2, .height = 14'500'000, .bitsPerSample = 16,
+                                         .samples = 3, .photometric = 2, .deflate = true,
+                                         .rowsPerStrip = 62'500})},
+        {"animated.webp", animatedWebP(16, 16)},
+        {"animated-8192.webp", animatedWebP(8192, 8192)},
         {kRichName, QByteArray(2048, '\x5a')},
         {kImageName, QByteArray(2048, '\x5a')},
     };
@@ -154,6 +168,7 @@ void HostilePictureTest::hostileFile_data() {
     // Empty when the picture is shown; else words the warning's reason must hold.
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("withinMs");
+    QTest::addColumn<bool>("clearLeft");
 
     const int deadline = int(defaultDecoderLimits().deadline.count()) + kSlackMs;
     const struct {
@@ -161,6 +176,7 @@ void HostilePictureTest::hostileFile_data() {
         const char* name;
         const char* reason;
         int withinMs;
+        bool clearLeft = false; // the left half of the picture shown is transparent
     } rows[] = {
         {"MNG, an endless empty loop", "endless.mng", "animation", deadline},
         {"SVG whose image is a named pipe", "pipe-image.svg", "SVG drawing", deadline},
@@ -197,12 +213,25 @@ void HostilePictureTest::hostileFile_data() {
          "first-component-only.jpg", "damaged or incomplete", deadline},
         {"progressive JPEG cut after two scans, end marker added", "two-progressive-scans.jpg",
          "damaged or incomplete", deadline},
+        {"BMP, bit fields with an alpha mask in a 56-byte header", "56-byte-header.bmp", "",
+         deadline, true},
+        {"BMP, bit fields in a 52-byte header", "52-byte-header.bmp", "", deadline},
+        {"TIFF, 8-bit grey and alpha", "grey-alpha-8.tif", "", deadline, true},
+        {"TIFF, 16-bit grey and alpha", "grey-alpha-16.tif", "", deadline, true},
+        {"TIFF, 32-bit floating-point grey", "float-grey-32.tif", "kind of TIFF", deadline},
+        {"TIFF, signed 32-bit grey", "signed-grey-32.tif", "kind of TIFF", deadline},
+        {"TIFF, 32-bit RGB", "rgb-32.tif", "kind of TIFF", deadline},
+        {"TIFF, 32-bit floating-point RGBA", "float-rgba-32.tif", "", deadline, true},
+        {"TIFF, 16-bit RGB of 2 x 14 500 000", "2x14500000-rgb16.tif", "", deadline},
+        {"animated WebP", "animated.webp", "", deadline},
+        {"animated WebP, canvas of 8192 x 8192", "animated-8192.webp", "up to 28 million pixels",
+         deadline},
         {"name of HTML tags", kRichName, "not a picture", deadline},
         {"name with an image tag", kImageName, "not a picture", deadline},
     };
     for (const auto& row : rows) {
         QTest::newRow(row.row) << QString::fromUtf8(row.name) << QString::fromUtf8(row.reason)
-                               << row.withinMs;
+                               << row.withinMs << row.clearLeft;
     }
 }
 
@@ -210,6 +239,7 @@ void HostilePictureTest::hostileFile() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QFETCH(int, withinMs);
+    QFETCH(bool, clearLeft);
     auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
     const qint64 builtIn = panel->picture().cacheKey();
     const qint64 idle = test::residentBytes();
@@ -227,6 +257,9 @@ void HostilePictureTest::hostileFile() {
         QVERIFY2(!warning.shown, qPrintable(warning.reason));
         QVERIFY(panel->picture().cacheKey() != builtIn);
         QCOMPARE(panel->picture().size(), panel->devicePixelSize());
+        const QImage shown = panel->picture().toImage();
+        QCOMPARE(qAlpha(shown.pixel(0, shown.height() / 2)) == 0, clearLeft);
+        QCOMPARE(qAlpha(shown.pixel(shown.width() - 1, shown.height() / 2)), 255);
     } else {
         QVERIFY2(warning.shown, qPrintable(warning.reason));
         QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
