@@ -9,6 +9,7 @@
 #include "IcoDirectory.h"
 #include "JpegLayout.h"
 #include "PictureBudget.h"
+#include "TallPng.h"
 #include "TiffDirectory.h"
 #include "WatchedBytes.h"
 #include "WebPCanvas.h"
@@ -89,6 +90,7 @@ struct Structure {
     std::optional<TiffDirectory> tiff;
     std::optional<WebPCanvas> canvas; // an extended WebP's
     bool greyWithAlpha = false;       // a TIFF's
+    std::optional<TallPng> tallPng;   // a PNG's that Qt's reader does not read
 };
 
 Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
@@ -118,6 +120,7 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
         structure.canvas = readWebPCanvas(bytes);
         break;
     case PictureFormat::Png:
+        structure.tallPng = readTallPngHeader(bytes);
         break;
     }
     return structure;
@@ -134,6 +137,11 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
         header.height = structure.canvas->height;
     }
     QImage::Format pixels = reader.imageFormat();
+    if (structure.tallPng) {
+        header.width = structure.tallPng->width;
+        header.height = structure.tallPng->height;
+        pixels = structure.tallPng->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    }
     if (structure.icon) {
         header.width = structure.icon->width;
         header.height = structure.icon->height;
@@ -215,7 +223,7 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     }
     // A reader that cannot tell the size of a file that states it is judged by the budget
     // first: it may have refused a canvas too large for it.
-    const bool sized = reader.size().isValid();
+    const bool sized = reader.size().isValid() || structure.tallPng;
     if (!sized && !structure.canvas) {
         return withOutcome(report, Outcome::Damaged);
     }
@@ -235,9 +243,13 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     const bool withAlpha =
         structure.greyWithAlpha &&
         !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    QImage picture = withAlpha ? readGreyWithAlpha(bytes).scaled(size, Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation)
-                               : readScaled(reader, size);
+    QImage picture;
+    if (withAlpha || structure.tallPng) {
+        picture = (withAlpha ? readGreyWithAlpha(bytes) : readTallPng(bytes))
+                      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        picture = readScaled(reader, size);
+    }
     const auto outOfMemory = [&] {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);
