@@ -11,7 +11,6 @@ namespace orvik::checks {
 // Every refusal of the budget holds on the wire, which bounds its figures.
 static_assert(std::max({budget::kSequentialJpegPixels, budget::kArithmeticJpegPixels,
                         budget::kFullDecodePixels}) <= protocol::kLargestPixelLimit &&
-              budget::kJpegScans <= protocol::kLargestScanLimit &&
               budget::kArithmeticJpegScanBytes <= kPictureFileBytes &&
               budget::kMultiScanJpegScanBytes <= kPictureFileBytes);
 

@@ -36,7 +36,8 @@ enum class Outcome : std::uint8_t {
     SystemFile,           // a file the kernel makes up as it is read (procfs, sysfs)
 };
 
-// The decoder's outcomes are those up to this one; any later one in a reply is a lie.
+// The decoder's outcomes are those up to this one, and a new one goes before it or becomes it;
+// any later one in a reply is a lie.
 inline constexpr Outcome kLastDecoderOutcome = Outcome::OutOfMemory;
 
 // What a picture was found to be, for the words that tell the user why it is not shown.
@@ -49,6 +50,7 @@ enum class PictureKind : std::uint8_t {
     TiffSamples, // with UnsupportedTiff: samples of a size Qt's reader does not show; amount:
                  // the bits of a sample
 };
+inline constexpr PictureKind kLastPictureKind = PictureKind::TiffSamples;
 
 struct LoadReport {
     Outcome outcome = Outcome::DecoderFailed;

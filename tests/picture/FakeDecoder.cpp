@@ -104,7 +104,7 @@ int main() {
         writeTogether(protocol::toWire(huge, 0));
     } else if (kWay == "lie") {
         protocol::ReplyWire wire = protocol::toWire(refusal(Outcome::Damaged), 0);
-        wire.outcome = 200;
+        wire.outcome = static_cast<Outcome>(200);
         writeTogether(wire);
     }
     waitForEver();
