@@ -223,7 +223,7 @@ void HostilePictureTest::hostileFile_data() {
         {"BMP, bit fields in a 52-byte header", "52-byte-header.bmp", "", deadline},
         {"TIFF, 8-bit grey and alpha", "grey-alpha-8.tif", "", deadline, true},
         {"TIFF, 16-bit grey and alpha", "grey-alpha-16.tif", "", deadline, true},
-        {"TIFF, 32-bit floating-point grey", "float-grey-32.tif", "kind of TIFF", deadline},
+        {"TIFF, 32-bit floating-point grey", "float-grey-32.tif", "numbers of 32 bits", deadline},
         {"TIFF, signed 32-bit grey", "signed-grey-32.tif", "kind of TIFF", deadline},
         {"TIFF, 32-bit RGB", "rgb-32.tif", "kind of TIFF", deadline},
         {"TIFF, 32-bit floating-point RGBA", "float-rgba-32.tif", "", deadline, true},
