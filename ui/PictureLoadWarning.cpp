@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -38,7 +37,7 @@ QString visibleCharacters(const QString& name) {
         } else if (category == QChar::Other_Control || category == QChar::Other_Format ||
                    category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
             shown += QStringLiteral("<U+%1>").arg(QString::number(uint(c), 16).toUpper(), 4,
-                                                   QLatin1Char('0'));
+                                                  QLatin1Char('0'));
         } else {
             shown += QString::fromUcs4(&c, 1);
         }

@@ -10,7 +10,7 @@ namespace orvik {
 // The processor time that a decoder running all its threads at once uses up no sooner than
 // `deadline` has passed on the clock.
 constexpr int processorSecondsFor(std::chrono::milliseconds deadline) {
-    const auto threads = std::chrono::milliseconds::rep(kDecoderWorkerThreads + 1);
+    const auto threads = std::chrono::milliseconds::rep{kDecoderWorkerThreads} + 1;
     return static_cast<int>((deadline.count() * threads + 999) / 1000);
 }
 

@@ -240,9 +240,8 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
 
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
     // Grey and alpha is read with its alpha where the TIFF library turns it upright.
-    const bool withAlpha =
-        structure.greyWithAlpha &&
-        !reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const bool withAlpha = structure.greyWithAlpha && !reader.transformation().testFlag(
+                                                          QImageIOHandler::TransformationRotate90);
     QImage picture;
     if (withAlpha || structure.tallPng) {
         picture = (withAlpha ? readGreyWithAlpha(bytes) : readTallPng(bytes))

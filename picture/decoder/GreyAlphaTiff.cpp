@@ -110,7 +110,8 @@ void putInterleaved(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t, 
     std::size_t at = 0;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x, at += 2) {
-            *raster++ = pixel(image, sampleAt(image, samples, at), sampleAt(image, samples, at + 1));
+            *raster++ =
+                pixel(image, sampleAt(image, samples, at), sampleAt(image, samples, at + 1));
         }
         at += std::size_t(std::int64_t(fromSkew) * 2);
         raster += toSkew;

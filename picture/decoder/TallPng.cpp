@@ -69,7 +69,8 @@ private:
 
 // The header's sides, when the file starts as a PNG does and one of them is over the
 // library's default.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> tallSides(std::span<const std::uint8_t> bytes) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>>
+tallSides(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSizesAt + 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         return std::nullopt;
     }

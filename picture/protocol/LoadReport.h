@@ -45,8 +45,8 @@ enum class PictureKind : std::uint8_t {
     Plain,
     ProgressiveJpeg,
     ArithmeticJpeg,
-    SlowTiff,   // a TIFF whose compression decodes slowly: see tiffCodingPixels()
-    DeepColour, // more than 8 bits for each colour channel
+    SlowTiff,    // a TIFF whose compression decodes slowly: see tiffCodingPixels()
+    DeepColour,  // more than 8 bits for each colour channel
     TiffSamples, // with UnsupportedTiff: samples of a size Qt's reader does not show; amount:
                  // the bits of a sample
 };

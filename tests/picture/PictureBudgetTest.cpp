@@ -201,14 +201,11 @@ TEST(Budget, TiffSamplesQtDoesNotShowAreRefused) {
     };
     constexpr std::uint32_t kGrey = 1;
     const Samples kinds[] = {
-        {1, 1, 1, kGrey, true},          {4, 1, 1, kGrey, true},
-        {8, 2, 1, kGrey, true},          {8, 1, 2, kGrey, true},
-        {16, 3, 1, tiff::kRgb, true},    {16, 3, 3, tiff::kRgb, true},
-        {32, 3, 3, tiff::kRgb, true},    {32, 4, 3, tiff::kRgb, true},
-        {32, 1, 3, kGrey, false},        {32, 1, 2, kGrey, false},
-        {32, 1, 1, kGrey, false},        {32, 3, 1, tiff::kRgb, false},
-        {64, 3, 3, tiff::kRgb, false},   {12, 1, 1, kGrey, false},
-        {65535, 1, 1, kGrey, false},
+        {1, 1, 1, kGrey, true},        {4, 1, 1, kGrey, true},       {8, 2, 1, kGrey, true},
+        {8, 1, 2, kGrey, true},        {16, 3, 1, tiff::kRgb, true}, {16, 3, 3, tiff::kRgb, true},
+        {32, 3, 3, tiff::kRgb, true},  {32, 4, 3, tiff::kRgb, true}, {32, 1, 3, kGrey, false},
+        {32, 1, 2, kGrey, false},      {32, 1, 1, kGrey, false},     {32, 3, 1, tiff::kRgb, false},
+        {64, 3, 3, tiff::kRgb, false}, {12, 1, 1, kGrey, false},     {65535, 1, 1, kGrey, false},
     };
     for (const Samples& kind : kinds) {
         PictureHeader header = tiffFile(10, tiff::kNone, tiff::kNoPredictor);
@@ -217,9 +214,8 @@ TEST(Budget, TiffSamplesQtDoesNotShowAreRefused) {
         header.tiff->sampleFormat = kind.format;
         header.tiff->photometric = kind.photometric;
         const LoadReport report = judgeBudget(header);
-        const std::string row = std::to_string(kind.bits) + " bits, " +
-                                std::to_string(kind.count) + " samples, format " +
-                                std::to_string(kind.format);
+        const std::string row = std::to_string(kind.bits) + " bits, " + std::to_string(kind.count) +
+                                " samples, format " + std::to_string(kind.format);
         if (kind.shown) {
             EXPECT_EQ(report.outcome, Outcome::Decoded) << row;
         } else {

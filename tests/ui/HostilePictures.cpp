@@ -230,8 +230,8 @@ QByteArray tiffRow(const TiffRecipe& recipe, int y) {
         for (int sample = 0; sample < recipe.samples; ++sample) {
             const bool isAlpha = recipe.alpha && sample == recipe.samples - 1;
             if (recipe.sampleFormat == 3 && bytes == 4) {
-                const float value = isAlpha ? (x < recipe.width / 2 ? 0.0F : 1.0F)
-                                            : float((x + y) % 100) / 100.0F;
+                const float value =
+                    isAlpha ? (x < recipe.width / 2 ? 0.0F : 1.0F) : float((x + y) % 100) / 100.0F;
                 quint32 bits = 0;
                 std::memcpy(&bits, &value, sizeof bits);
                 row += littleEndian(bits, 4);

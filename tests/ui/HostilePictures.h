@@ -36,7 +36,7 @@ struct TiffRecipe {
     int width = 64;
     int height = 48;
     int bitsPerSample = 8;
-    int samples = 1; // with the alpha sample, if any
+    int samples = 1;      // with the alpha sample, if any
     int sampleFormat = 1; // 1 unsigned, 2 signed, 3 floating point
     int photometric = 1;  // 1 black is zero, 2 RGB
     bool alpha = false;   // the last sample is unassociated alpha

@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
