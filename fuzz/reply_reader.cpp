@@ -39,7 +39,8 @@ void requireChecked(const ReplyEvent& event, const ReplyReader& reader, const Re
     if (report.outcome > kLastDecoderOutcome ||
         (event.kind == Kind::Decoded) != (report.outcome == Outcome::Decoded) ||
         report.format > kLastPictureFormat || report.refused > kLastRefusedKind ||
-        report.kind > kLastPictureKind || event.reply.pixelFormat > kLastPixelFormat) {
+        report.kind > kLastPictureKind || report.damage > kLastDamageReason ||
+        event.reply.pixelFormat > kLastPixelFormat) {
         fail("a reply's outcome and enums are the decoder's", "");
     }
     if (report.width < 0 || report.height < 0 || report.amount < 0 || report.limit < 0 ||

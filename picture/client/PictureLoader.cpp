@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "DecoderLaunch.h"
+#include "FormatLimits.h"
 #include "PictureFileSnapshot.h"
 #include "PictureMessages.h"
 #include "ReplyReader.h"
@@ -43,6 +44,7 @@ struct PictureLoader::DecoderProcess {
     std::unique_ptr<QSocketNotifier> readable; // goes before the socket it watches
     protocol::ReplyReader reader;
     std::optional<SandboxState> sandbox; // once it has said hello
+    bool answering = false;              // it has sent bytes since it was sent the file
 };
 
 PictureLoader::PictureLoader(QObject* parent)
@@ -161,13 +163,19 @@ void PictureLoader::decoderSpoke() {
         }
         const auto bytes =
             std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
+        if (state_ == State::Decoding) {
+            decoder_->answering = true;
+        }
         heard(decoder_->reader.feed(bytes));
     }
 }
 
 void PictureLoader::heard(const protocol::ReplyEvent& event) {
     using Kind = protocol::ReplyEvent::Kind;
-    switch (event.kind) {
+    // Figures beyond the limits of the picture's format are no decoder's.
+    const bool believed = (event.kind != Kind::Refused && event.kind != Kind::Decoded) ||
+                          withinFormatLimits(event.reply.report);
+    switch (believed ? event.kind : Kind::ProtocolError) {
     case Kind::NeedMore:
         return;
     case Kind::Hello:
@@ -197,9 +205,10 @@ void PictureLoader::heard(const protocol::ReplyEvent& event) {
     }
     case Kind::ProtocolError:
         // A decoder made ahead that lies is made again for the next load; one that a load
-        // waits for ends it.
+        // waits for ends it, and only one that has the file can have stopped on it.
         endDecoderProcess();
-        finish(reportOf(Outcome::DecoderFailed));
+        finish(reportOf(state_ == State::Decoding ? Outcome::DecoderFailed
+                                                  : Outcome::DecoderFailedToStart));
         return;
     }
 }
@@ -212,11 +221,12 @@ void PictureLoader::decoderEnded() {
     }
     QProcess& process = *decoder_->process;
     const bool failedToStart = process.error() == QProcess::FailedToStart;
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
     // The processor-time limit is told as the deadline only once that has passed on the clock;
     // a decoder that used it up sooner ran more threads than it may.
-    const bool outOfTime = process.exitStatus() == QProcess::CrashExit &&
-                           process.exitCode() == SIGXCPU && loadClock_.isValid() &&
+    const bool outOfTime = crashed && process.exitCode() == SIGXCPU && loadClock_.isValid() &&
                            loadClock_.elapsed() >= limits_.deadline.count();
+    const bool answering = decoder_->answering;
     endDecoderProcess();
     if (failedToStart) {
         decoderNotStarted(-1);
@@ -224,16 +234,22 @@ void PictureLoader::decoderEnded() {
     }
     // A decoder made ahead of a load, or while its file is copied, is simply made again when it
     // is needed; one that ends with the file waiting for it, or its request unanswered, ends
-    // the load.
-    if (state_ == State::WaitingForHello || state_ == State::Decoding) {
+    // the load. A decoder that reads the file answers or is killed; one that exits without a
+    // word never took the file.
+    if (state_ == State::WaitingForHello || (state_ == State::Decoding && !crashed && !answering)) {
+        finish(reportOf(Outcome::DecoderFailedToStart));
+    } else if (state_ == State::Decoding) {
         finish(outOfTime ? reportOf(Outcome::TookTooLong, limits_.deadline.count())
                          : reportOf(Outcome::DecoderFailed));
     }
 }
 
 void PictureLoader::deadlinePassed() {
+    const bool helloAwaited = state_ == State::WaitingForHello;
     endDecoderProcess();
-    finish(reportOf(Outcome::TookTooLong, limits_.deadline.count()));
+    // The file is copied and no decoder has said it is ready for it: no byte of it was read.
+    finish(helloAwaited ? reportOf(Outcome::DecoderFailedToStart)
+                        : reportOf(Outcome::TookTooLong, limits_.deadline.count()));
 }
 
 int PictureLoader::startDecoderProcess() {
@@ -287,7 +303,7 @@ void PictureLoader::sendFile() {
     const protocol::Request request{size_.width(), size_.height()};
     if (!protocol::sendRequest(decoder_->socket.get(), request, file.get())) {
         endDecoderProcess();
-        finish(reportOf(Outcome::DecoderFailed));
+        finish(reportOf(Outcome::DecoderFailedToStart));
         return;
     }
     decoder_->reader.requestSent(request);

@@ -1,18 +1,13 @@
 #include "DecodeToSize.h"
 
 #include "BmpHeaderVersions.h"
-#include "BmpPixelData.h"
 #include "ContentKind.h"
 #include "DecodeWarnings.h"
-#include "GifFirstFrame.h"
+#include "FileStructure.h"
 #include "GreyAlphaTiff.h"
-#include "IcoDirectory.h"
-#include "JpegLayout.h"
 #include "PictureBudget.h"
 #include "TallPng.h"
-#include "TiffDirectory.h"
 #include "WatchedBytes.h"
-#include "WebPCanvas.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -80,53 +75,23 @@ int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
            (scaled == decoded ? 0 : bytesPerPixel(scaled));
 }
 
-// What the format's own structure says before Qt's reader is asked, where the reader would not
-// tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image, a
-// TIFF's first directory.
-struct Structure {
-    bool whole = true;
-    std::optional<JpegLayout> jpeg;
-    std::optional<IcoImage> icon;
-    std::optional<TiffDirectory> tiff;
-    std::optional<WebPCanvas> canvas; // an extended WebP's
-    bool greyWithAlpha = false;       // a TIFF's
-    std::optional<TallPng> tallPng;   // a PNG's that Qt's reader does not read
+// What the decoder's own readings of the kinds Qt's readers leave out need to know of the file.
+struct OwnReadings {
+    bool greyWithAlpha = false;     // a TIFF's
+    std::optional<TallPng> tallPng; // a PNG's that Qt's reader does not read
 };
 
-Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
-    Structure structure;
-    switch (format) {
-    case PictureFormat::Jpeg:
-        structure.jpeg = readJpegLayout(bytes);
-        structure.whole =
-            structure.jpeg && structure.jpeg->ended && structure.jpeg->everyCoefficientCoded;
-        break;
-    case PictureFormat::Gif:
-        structure.whole = gifFirstFrameIsWhole(bytes);
-        break;
-    case PictureFormat::Bmp:
-        structure.whole = bmpPixelDataIsWhole(bytes);
-        break;
-    case PictureFormat::Ico:
-        structure.icon = largestIcoImage(bytes);
-        structure.whole = structure.icon.has_value();
-        break;
-    case PictureFormat::Tiff:
-        structure.tiff = readTiffDirectory(bytes);
-        structure.whole = structure.tiff.has_value();
-        structure.greyWithAlpha = structure.whole && isGreyWithAlpha(bytes);
-        break;
-    case PictureFormat::WebP:
-        structure.canvas = readWebPCanvas(bytes);
-        break;
-    case PictureFormat::Png:
-        structure.tallPng = readTallPngHeader(bytes);
-        break;
+OwnReadings ownReadings(PictureFormat format, std::span<const std::uint8_t> bytes) {
+    OwnReadings own;
+    if (format == PictureFormat::Tiff) {
+        own.greyWithAlpha = isGreyWithAlpha(bytes);
+    } else if (format == PictureFormat::Png) {
+        own.tallPng = readTallPngHeader(bytes);
     }
-    return structure;
+    return own;
 }
 
-PictureHeader headerOf(PictureFormat format, const Structure& structure,
+PictureHeader headerOf(PictureFormat format, const FileStructure& structure, const OwnReadings& own,
                        const QImageReader& reader) {
     PictureHeader header;
     header.format = format;
@@ -137,10 +102,10 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
         header.height = structure.canvas->height;
     }
     QImage::Format pixels = reader.imageFormat();
-    if (structure.tallPng) {
-        header.width = structure.tallPng->width;
-        header.height = structure.tallPng->height;
-        pixels = structure.tallPng->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (own.tallPng) {
+        header.width = own.tallPng->width;
+        header.height = own.tallPng->height;
+        pixels = own.tallPng->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     }
     if (structure.icon) {
         header.width = structure.icon->width;
@@ -151,7 +116,7 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
     }
     // The GIF and WebP readers do not say before they read; both return 32-bit pixels, as
     // readGreyWithAlpha() does.
-    if (pixels == QImage::Format_Invalid || structure.greyWithAlpha) {
+    if (pixels == QImage::Format_Invalid || own.greyWithAlpha) {
         pixels = QImage::Format_ARGB32;
     }
     header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
@@ -206,10 +171,12 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
         bytes = *rewritten;
     }
 
-    const Structure structure = readStructure(report.format, bytes);
-    if (!structure.whole) {
+    const FileStructure structure = readStructure(report.format, bytes);
+    if (!structure.verdict.whole()) {
+        report.damage = structure.verdict.reason;
         return withOutcome(report, Outcome::Damaged);
     }
+    const OwnReadings own = ownReadings(report.format, bytes);
     // From the reader's first look at the file: the JPEG library prints its first warning
     // alone, which may come from the headers.
     const DecodeWarnings warnings;
@@ -223,11 +190,11 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     }
     // A reader that cannot tell the size of a file that states it is judged by the budget
     // first: it may have refused a canvas too large for it.
-    const bool sized = reader.size().isValid() || structure.tallPng;
+    const bool sized = reader.size().isValid() || own.tallPng;
     if (!sized && !structure.canvas) {
         return withOutcome(report, Outcome::Damaged);
     }
-    PictureHeader header = headerOf(report.format, structure, reader);
+    PictureHeader header = headerOf(report.format, structure, own, reader);
     header.memoryAvailable = memoryAvailable;
     if (LoadReport verdict = judgeBudget(header); verdict.outcome != Outcome::Decoded) {
         return {verdict, {}};
@@ -240,10 +207,10 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
 
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
     // Grey and alpha is read with its alpha where the TIFF library turns it upright.
-    const bool withAlpha = structure.greyWithAlpha && !reader.transformation().testFlag(
-                                                          QImageIOHandler::TransformationRotate90);
+    const bool withAlpha = own.greyWithAlpha && !reader.transformation().testFlag(
+                                                    QImageIOHandler::TransformationRotate90);
     QImage picture;
-    if (withAlpha || structure.tallPng) {
+    if (withAlpha || own.tallPng) {
         picture = (withAlpha ? readGreyWithAlpha(bytes) : readTallPng(bytes))
                       .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {

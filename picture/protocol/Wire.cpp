@@ -94,6 +94,7 @@ ReplyWire toWire(const Reply& reply, std::uint32_t pixelBytes) {
     wire.format = report.format;
     wire.refused = report.refused;
     wire.kind = report.kind;
+    wire.damage = report.damage;
     wire.pixelFormat = reply.pixelFormat;
     wire.width = report.width;
     wire.height = report.height;
@@ -139,8 +140,9 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
         !inRange(wire.outcome, kLastDecoderOutcome) || !isFlag(wire.hasFormat) ||
         !inRange(wire.format, kLastPictureFormat) || !inRange(wire.refused, kLastRefusedKind) ||
         !inRange(wire.kind, kLastPictureKind) || !inRange(wire.pixelFormat, kLastPixelFormat) ||
-        wire.reserved[0] != 0 || wire.reserved[1] != 0 || wire.reserved2 != 0 ||
-        !requestHolds(request)) {
+        !inRange(wire.damage, kLastDamageReason) ||
+        (wire.damage != DamageReason::Unknown && wire.outcome != Outcome::Damaged) ||
+        wire.reserved != 0 || wire.reserved2 != 0 || !requestHolds(request)) {
         return std::nullopt;
     }
     Reply reply;
@@ -150,6 +152,7 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
     report.format = wire.format;
     report.refused = wire.refused;
     report.kind = wire.kind;
+    report.damage = wire.damage;
     report.width = wire.width;
     report.height = wire.height;
     report.amount = wire.amount;

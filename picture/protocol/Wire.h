@@ -32,7 +32,7 @@
 namespace orvik::protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4F52'564B; // "ORVK"
-inline constexpr std::uint16_t kVersion = 3;
+inline constexpr std::uint16_t kVersion = 4;
 
 enum class MessageType : std::uint8_t { Hello = 1, Request = 2, Reply = 3 };
 
@@ -85,7 +85,8 @@ struct ReplyWire {
     RefusedKind refused{};      // to kLastRefusedKind
     PictureKind kind{};         // to kLastPictureKind
     PixelFormat pixelFormat{};  // to kLastPixelFormat
-    std::uint8_t reserved[2] = {};
+    DamageReason damage{};      // to kLastDamageReason; Unknown but with Damaged
+    std::uint8_t reserved = 0;
     std::int32_t width = 0;  // of the picture as its file says: 0 to INT32_MAX
     std::int32_t height = 0; // 0 to INT32_MAX; with Decoded, width × height <= kLargestPixelLimit
     // The request's width × height × 4 with Decoded, 0 otherwise; as many bytes follow.

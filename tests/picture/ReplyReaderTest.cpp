@@ -207,7 +207,7 @@ std::vector<Row> rows() {
          answered(bytesOf(decoded([](ReplyWire& w) { w.header.length += 8; })) + pixels()),
          Kind::ProtocolError},
         {"nonzero reserved in the reply",
-         answered(bytesOf(decoded([](ReplyWire& w) { w.reserved[1] = 1; })) + pixels()),
+         answered(bytesOf(decoded([](ReplyWire& w) { w.reserved = 1; })) + pixels()),
          Kind::ProtocolError},
         {"nonzero second reserved in the reply",
          answered(bytesOf(decoded([](ReplyWire& w) { w.reserved2 = 1; })) + pixels()),

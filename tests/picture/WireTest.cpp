@@ -58,7 +58,7 @@ TEST(Wire, MessagesAreTheseBytes) {
         GTEST_SKIP() << "the pinned bytes are little-endian";
     }
     const Bytes helloBytes{
-        0x4B, 0x56, 0x52, 0x4F, 0x03, 0x00, 0x01, 0x00, // magic, version 3, hello
+        0x4B, 0x56, 0x52, 0x4F, 0x04, 0x00, 0x01, 0x00, // magic, version 4, hello
         0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 24 bytes
         0x01, 0x01, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00};
     SandboxState sandbox;
@@ -72,7 +72,7 @@ TEST(Wire, MessagesAreTheseBytes) {
     EXPECT_TRUE(hello->required());
     EXPECT_EQ(hello->landlockAbi, 4);
 
-    const Bytes requestBytes{0x4B, 0x56, 0x52, 0x4F, 0x03, 0x00, 0x02, 0x00,
+    const Bytes requestBytes{0x4B, 0x56, 0x52, 0x4F, 0x04, 0x00, 0x02, 0x00,
                              0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                              0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00}; // 640 × 480
     EXPECT_EQ(bytesOf(toWire(kRequest)), requestBytes);
@@ -82,12 +82,12 @@ TEST(Wire, MessagesAreTheseBytes) {
     EXPECT_EQ(request->height, 480);
 
     const Bytes replyBytes{
-        0x4B, 0x56, 0x52, 0x4F, 0x03, 0x00, 0x03, 0x00,
+        0x4B, 0x56, 0x52, 0x4F, 0x04, 0x00, 0x03, 0x00,
         0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // 56 bytes
         0x06,                                           // too many pixels
         0x01, 0x01,                                     // of a format: PNG
         0x00, 0x04,       // no refused kind; more than 8 bits a colour
-        0x00, 0x00, 0x00, // pixel format, reserved
+        0x00, 0x00, 0x00, // pixel format, no damage, reserved
         0x58, 0x1B, 0x00, 0x00, 0x58, 0x1B, 0x00, 0x00, // 7000 × 7000
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // no pixels follow, reserved
         0x40, 0xAE, 0xEB, 0x02, 0x00, 0x00, 0x00, 0x00, // 49 000 000
@@ -147,6 +147,14 @@ TEST(Wire, EveryEnumeratorCrossesAndNoneAfterTheLast) {
         ASSERT_TRUE(back) << int(kind);
         EXPECT_EQ(back->report.kind, kind);
     }
+    for (const DamageReason damage : upTo(kLastDamageReason)) {
+        Reply reply;
+        reply.report.outcome = Outcome::Damaged;
+        reply.report.damage = damage;
+        const std::optional<Reply> back = roundTrip(reply);
+        ASSERT_TRUE(back) << int(damage);
+        EXPECT_EQ(back->report.damage, damage);
+    }
     for (const PixelFormat pixels : upTo(kLastPixelFormat)) {
         Reply reply;
         reply.report.outcome = Outcome::Decoded;
@@ -170,4 +178,10 @@ TEST(Wire, EveryEnumeratorCrossesAndNoneAfterTheLast) {
     EXPECT_TRUE(refusedIf([](ReplyWire& w) { w.refused = past(kLastRefusedKind); }));
     EXPECT_TRUE(refusedIf([](ReplyWire& w) { w.kind = past(kLastPictureKind); }));
     EXPECT_TRUE(refusedIf([](ReplyWire& w) { w.pixelFormat = past(kLastPixelFormat); }));
+    EXPECT_TRUE(refusedIf([](ReplyWire& w) { w.damage = past(kLastDamageReason); }));
+    // A reason of damage comes with damage alone.
+    EXPECT_TRUE(refusedIf([](ReplyWire& w) {
+        w.outcome = Outcome::NotAPicture;
+        w.damage = DamageReason::EndsEarly;
+    }));
 }

@@ -68,6 +68,8 @@ private slots:
     void nameIsShownAsItIs_data();
     void nameIsShownAsItIs();
     void longNameKeepsItsEndInSight();
+    void slowScalingIsToldByTheClock_data();
+    void slowScalingIsToldByTheClock();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -350,6 +352,35 @@ void HostilePictureTest::longNameKeepsItsEndInSight() {
              qPrintable(QStringLiteral("%1 wide in a label of %2")
                             .arg(QFontMetrics(warning.labelFont).horizontalAdvance(*widest))
                             .arg(warning.labelWidth)));
+}
+
+void HostilePictureTest::slowScalingIsToldByTheClock_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("TIFF, 16-bit RGB of 2 x 14 500 000") << "2x14500000-rgb16.tif";
+    QTest::newRow("PNG of 8 x 5 000 000") << "8x5000000.png";
+}
+
+// Files whose scaling keeps every thread of the decoder busy, so that its processor time runs
+// several times as fast as the clock (at twice the pixels most of all): each is shown, or, on a
+// machine too busy to finish in time, said to have taken longer than the deadline only once
+// that has passed on the clock.
+void HostilePictureTest::slowScalingIsToldByTheClock() {
+    QFETCH(QString, name);
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    const qint64 builtIn = panel->picture().cacheKey();
+    QElapsedTimer clock;
+    clock.start();
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    if (!warning.shown) {
+        QVERIFY(panel->picture().cacheKey() != builtIn);
+        return;
+    }
+    const qint64 deadline = defaultDecoderLimits().deadline.count();
+    QVERIFY2(warning.reason.contains(QStringLiteral("longer than %1 seconds").arg(deadline / 1000)),
+             qPrintable(warning.reason));
+    QVERIFY2(clock.elapsed() >= deadline, qPrintable(QString::number(clock.elapsed())));
 }
 
 ORVIK_TEST_MAIN(HostilePictureTest)
