@@ -100,6 +100,7 @@ void HostilePictureTest::initTestCase() {
     QVERIFY(bmp.open(QIODevice::ReadOnly));
     const QByteArray wholeBmp = bmp.readAll();
     const QByteArray wholeGif = gifOfOneColour(200, 150);
+    const QByteArray greyAlpha16 = tiffOf({.bitsPerSample = 16, .samples = 2, .alpha = true});
 
     const struct {
         const char* name;
@@ -138,7 +139,8 @@ void HostilePictureTest::initTestCase() {
         {"56-byte-header.bmp", bitFieldsBmp(64, 48, 56)},
         {"52-byte-header.bmp", bitFieldsBmp(64, 48, 52)},
         {"grey-alpha-8.tif", tiffOf({.samples = 2, .alpha = true})},
-        {"grey-alpha-16.tif", tiffOf({.bitsPerSample = 16, .samples = 2, .alpha = true})},
+        {"grey-alpha-16.tif", greyAlpha16},
+        {"grey-alpha-16-cut.tif", greyAlpha16.left(greyAlpha16.size() - 4000)},
         {"float-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 3})},
         {"signed-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 2})},
         {"rgb-32.tif", tiffOf({.bitsPerSample = 32, .samples = 3, .photometric = 2})},
@@ -232,6 +234,8 @@ void HostilePictureTest::hostileFile_data() {
         {"BMP, bit fields in a 52-byte header", "52-byte-header.bmp", "", deadline},
         {"TIFF, 8-bit grey and alpha", "grey-alpha-8.tif", "", deadline, true},
         {"TIFF, 16-bit grey and alpha", "grey-alpha-16.tif", "", deadline, true},
+        {"the same TIFF without its last 4000 bytes of pixel data", "grey-alpha-16-cut.tif",
+         "damaged or incomplete", deadline},
         {"TIFF, 32-bit floating-point grey", "float-grey-32.tif", "numbers of 32 bits", deadline},
         {"TIFF, signed 32-bit grey", "signed-grey-32.tif", "kind of TIFF", deadline},
         {"TIFF, 32-bit RGB", "rgb-32.tif", "kind of TIFF", deadline},

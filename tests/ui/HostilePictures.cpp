@@ -299,17 +299,23 @@ QByteArray tiffOf(const TiffRecipe& recipe) {
         entries.append({338, kShort, {2}});
     }
     entries.append({339, kShort, formats});
-    // The header, the pixel data, then the directory and the values that do not fit in it.
-    const quint32 dataAt = 8;
-    const quint32 directoryAt = dataAt + quint32(data.size()) + (data.size() % 2);
-    const quint32 valuesAt = directoryAt + 2 + quint32(entries.size()) * 12 + 4;
+    // The header, the directory, the values that do not fit in it, then the pixel data, so
+    // that a file cut short loses pixel data only.
+    const auto packedBytes = [](const Entry& entry) {
+        return qsizetype(entry.values.size()) * (entry.type == kShort ? 2 : 4);
+    };
+    const quint32 valuesAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
+    quint32 dataAt = valuesAt;
+    for (const Entry& entry : entries) {
+        dataAt += packedBytes(entry) > 4 ? quint32(packedBytes(entry)) : 0;
+    }
     QByteArray directory = littleEndian(quint32(entries.size()), 2);
     QByteArray values;
     for (const Entry& entry : entries) {
-        const int size = entry.type == kShort ? 2 : 4;
         QByteArray packed;
         for (const quint32 value : entry.values) {
-            packed += littleEndian(entry.tag == 273 ? dataAt + value : value, size);
+            packed += littleEndian(entry.tag == 273 ? dataAt + value : value,
+                                   entry.type == kShort ? 2 : 4);
         }
         directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) +
                      littleEndian(quint32(entry.values.size()), 4);
@@ -321,8 +327,7 @@ QByteArray tiffOf(const TiffRecipe& recipe) {
         }
     }
     directory += littleEndian(0, 4);
-    return QByteArray("II*\0", 4) + littleEndian(directoryAt, 4) + data +
-           QByteArray(data.size() % 2, '\0') + directory + values;
+    return QByteArray("II*\0", 4) + littleEndian(8, 4) + directory + values + data;
 }
 
 QByteArray animatedWebP(int width, int height) {
