@@ -226,22 +226,37 @@ TEST(Budget, TiffSamplesQtDoesNotShowAreRefused) {
     }
 }
 
-// Each compression and predictor holds its own pixel limit at its edge; one below the pixels
-// every other format has is told as this kind of TIFF's.
+// Each compression and predictor holds its own pixel limit at its edge, the figures of the
+// README's table: one below the pixels every other format has is told as this kind of TIFF's.
 TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
-    for (std::uint32_t code : {tiff::kNone, tiff::kLzw, tiff::kAdobeDeflate, tiff::kDeflate,
-                               tiff::kLzma, tiff::kZstd, tiff::kPackBits, tiff::kPixarLog}) {
+    struct Row {
+        std::uint32_t compression;
+        std::int64_t limit; // with and without a predictor
+        PictureKind kind;
+    };
+    constexpr std::int64_t kAnyFormat = 40'000'000;
+    const Row rows[] = {
+        {tiff::kNone, kAnyFormat, PictureKind::Plain},
+        {tiff::kLzw, kAnyFormat, PictureKind::Plain},
+        {tiff::kAdobeDeflate, kAnyFormat, PictureKind::Plain},
+        {tiff::kDeflate, kAnyFormat, PictureKind::Plain},
+        {tiff::kZstd, kAnyFormat, PictureKind::Plain},
+        {tiff::kPackBits, kAnyFormat, PictureKind::Plain},
+        {tiff::kPixarLog, kAnyFormat, PictureKind::Plain},
+        // 16 million bytes of samples, one byte a pixel here.
+        {tiff::kLzma, 16'000'000, PictureKind::SlowTiff},
+        {tiff::kWebP, 30'000'000, PictureKind::SlowTiff},
+    };
+    for (const Row& row : rows) {
         for (std::uint32_t predictor : {tiff::kNoPredictor, tiff::kHorizontalPredictor}) {
-            const PictureHeader at = tiffFile(1, code, predictor);
-            const std::int64_t others =
-                std::min(budget::kFullDecodePixels, budget::kDecodeBytes / at.peakBytesPerPixel);
-            const std::int64_t coding = *tiffCodingPixels(*at.tiff);
-            const std::int64_t limit = std::min(coding, others);
-            EXPECT_EQ(judgeBudget(tiffFile(limit, code, predictor)).outcome, Outcome::Decoded);
-            const LoadReport past = judgeBudget(tiffFile(limit + 1, code, predictor));
-            EXPECT_EQ(past.outcome, Outcome::TooManyPixels) << code << " " << predictor;
-            EXPECT_EQ(past.limit, limit);
-            EXPECT_EQ(past.kind, coding < others ? PictureKind::SlowTiff : PictureKind::Plain);
+            EXPECT_EQ(judgeBudget(tiffFile(row.limit, row.compression, predictor)).outcome,
+                      Outcome::Decoded)
+                << row.compression << " " << predictor;
+            const LoadReport past =
+                judgeBudget(tiffFile(row.limit + 1, row.compression, predictor));
+            EXPECT_EQ(past.outcome, Outcome::TooManyPixels) << row.compression << " " << predictor;
+            EXPECT_EQ(past.limit, row.limit) << row.compression << " " << predictor;
+            EXPECT_EQ(past.kind, row.kind) << row.compression << " " << predictor;
         }
     }
 }
@@ -254,8 +269,9 @@ TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
     PictureHeader deep = rgb;
     deep.tiff->samplesPerPixel = 4;
     deep.tiff->bitsPerSample = 16;
-    for (auto [header, pixels] : {std::pair{rgb, budget::kLzmaTiffSampleBytes / 3},
-                                  std::pair{deep, budget::kLzmaTiffSampleBytes / 8}}) {
+    // 16 million bytes of samples: 3 bytes a pixel, then 8.
+    for (auto [header, pixels] :
+         {std::pair{rgb, std::int64_t(5'333'333)}, std::pair{deep, std::int64_t(2'000'000)}}) {
         header.width = pixels;
         EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
         header.width = pixels + 1;
