@@ -7,10 +7,15 @@
 //   picture's data ends (this also runs every check on the input with another tail);
 // - an icon's image has a size any reader could take;
 // - a BMP rewritten with the header of version 4 has that header, keeps every byte around the
-//   header and is judged whole or not as the file is, and a WebP's canvas has sides of 24 bits.
+//   header unchanged and goes through the pixel data check, and a WebP canvas has sides of 24
+//   bits;
+// - the one verdict of every format is its check's: not the format exactly when the signature
+//   is another's, damaged only with a reason.
 #include "BmpHeaderVersions.h"
 #include "BmpPixelData.h"
 #include "BmpRunLengths.h"
+#include "ContentKind.h"
+#include "FileStructure.h"
 #include "GifFirstFrame.h"
 #include "GifLzw.h"
 #include "IcoDirectory.h"
@@ -130,6 +135,29 @@ void checkWebPCanvas(Bytes bytes) {
     }
 }
 
+void checkVerdicts(Bytes bytes) {
+    const std::optional<PictureFormat> sniffed = contentKind(bytes).format;
+    for (const PictureFormatInfo& info : pictureFormats()) {
+        const StructureVerdict verdict = readStructure(info.format, bytes).verdict;
+        using Kind = StructureVerdict::Kind;
+        if ((verdict.kind == Kind::NotThisFormat) != (sniffed != info.format)) {
+            fail("a verdict is NotThisFormat exactly when the signature is another's",
+                 std::string(info.name));
+        }
+        if ((verdict.kind == Kind::Damaged) == (verdict.reason == DamageReason::Unknown)) {
+            fail("a damaged verdict has a reason, and only a damaged one", std::string(info.name));
+        }
+        if (info.format == PictureFormat::Gif && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != gifFirstFrameIsWhole(bytes)) {
+            fail("a GIF's verdict is its first frame's check", "");
+        }
+        if (info.format == PictureFormat::Bmp && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != bmpPixelDataIsWhole(bytes)) {
+            fail("a BMP's verdict is its pixel data's check", "");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -139,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRunLengths(bytes);
     checkBmpHeader(bytes);
     checkWebPCanvas(bytes);
+    checkVerdicts(bytes);
     return 0;
 }

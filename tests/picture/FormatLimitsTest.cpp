@@ -125,7 +125,8 @@ TEST(FormatLimits, TakeEveryRefusalOfTheBudget) {
                 directory.compression = compression;
                 directory.bitsPerSample = bits;
                 directory.samplesPerPixel = 4;
-                add(PictureFormat::Tiff, pixels, static_cast<int>(bits / 2), bits == 16)->tiff = directory;
+                add(PictureFormat::Tiff, pixels, static_cast<int>(bits / 2), bits == 16)->tiff =
+                    directory;
             }
         }
         for (const bool arithmetic : {false, true}) {
