@@ -6,8 +6,12 @@
 // - bytes appended to a file change nothing of a whole verdict: each check stops where the
 //   picture's data ends (this also runs every check on the input with another tail);
 // - an icon's image has a size any reader could take;
+// - a BMP rewritten with the header of version 4 has that header, keeps every byte around the
+//   header unchanged and goes through the pixel data check, and a WebP canvas has sides of 24
+//   bits;
 // - the one verdict of every format is its check's: not the format exactly when the signature
 //   is another's, damaged only with a reason.
+#include "BmpHeaderVersions.h"
 #include "BmpPixelData.h"
 #include "BmpRunLengths.h"
 #include "ContentKind.h"
@@ -16,7 +20,9 @@
 #include "LargestIcoImage.h"
 #include "LzwPixelCounter.h"
 #include "Require.h"
+#include "WebPCanvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -96,6 +102,39 @@ void checkFiles(Bytes bytes) {
     }
 }
 
+// The rewritten header is 56 bytes longer at most, and the bytes after the old one follow the
+// new one unchanged.
+void checkBmpHeader(Bytes bytes) {
+    const std::optional<std::vector<std::uint8_t>> rewritten = withVersion4Header(bytes);
+    if (!rewritten) {
+        return;
+    }
+    constexpr std::size_t kInfoHeaderAt = 14;
+    constexpr std::size_t kVersion4End = kInfoHeaderAt + 108;
+    const std::size_t oldEnd = kInfoHeaderAt + bytes[kInfoHeaderAt];
+    if (rewritten->size() != bytes.size() + (kVersion4End - oldEnd) ||
+        (*rewritten)[kInfoHeaderAt] != 108 ||
+        !std::equal(bytes.begin() + std::ptrdiff_t(oldEnd), bytes.end(),
+                    rewritten->begin() + std::ptrdiff_t(kVersion4End))) {
+        fail("a BMP's header is rewritten and nothing else", "");
+    }
+    if (withVersion4Header(*rewritten)) {
+        fail("a header of version 4 is taken as it is", "");
+    }
+    bmpPixelDataIsWhole(*rewritten);
+}
+
+void checkWebPCanvas(Bytes bytes) {
+    if (const std::optional<WebPCanvas> canvas = readWebPCanvas(bytes)) {
+        constexpr std::uint32_t kLargestSide = 1u << 24;
+        if (canvas->width == 0 || canvas->height == 0 || canvas->width > kLargestSide ||
+            canvas->height > kLargestSide) {
+            fail("a WebP canvas has sides of 24 bits",
+                 std::to_string(canvas->width) + " x " + std::to_string(canvas->height));
+        }
+    }
+}
+
 void checkVerdicts(Bytes bytes) {
     const std::optional<PictureFormat> sniffed = contentKind(bytes).format;
     for (const PictureFormatInfo& info : pictureFormats()) {
@@ -126,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkFiles(bytes);
     checkLzwCount(bytes);
     checkRunLengths(bytes);
+    checkBmpHeader(bytes);
+    checkWebPCanvas(bytes);
     checkVerdicts(bytes);
     return 0;
 }

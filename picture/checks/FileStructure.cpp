@@ -53,8 +53,10 @@ FileStructure readStructure(PictureFormat format, std::span<const std::uint8_t> 
         structure.tiff = readTiffDirectory(bytes);
         structure.verdict = wholeOr(structure.tiff.has_value(), DamageReason::BadHeaders);
         break;
-    case PictureFormat::Png:
     case PictureFormat::WebP:
+        structure.canvas = readWebPCanvas(bytes);
+        break;
+    case PictureFormat::Png:
         break;
     }
     return structure;

@@ -5,6 +5,7 @@
 #include "LoadReport.h"
 #include "PictureFormat.h"
 #include "TiffDirectory.h"
+#include "WebPCanvas.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,7 @@ struct FileStructure {
     std::optional<JpegLayout> jpeg;
     std::optional<IcoImage> icon;
     std::optional<TiffDirectory> tiff;
+    std::optional<WebPCanvas> canvas; // an extended WebP's
 };
 
 // The one place where each format's bytes are judged whole or not. A format without a check of

@@ -144,6 +144,10 @@ LoadReport judgeFullDecode(const Judge& judge) {
         limit = std::min(limit, budget::kWebPPixels);
     }
     if (header.tiff) {
+        if (!tiffSamplesAreShown(*header.tiff)) {
+            return judge.refuse(Outcome::UnsupportedTiff, PictureKind::TiffSamples,
+                                header.tiff->bitsPerSample, 0);
+        }
         const std::optional<std::int64_t> coding = tiffCodingPixels(*header.tiff);
         if (!coding) {
             return judge.refuse(Outcome::UnsupportedTiff, PictureKind::Plain,
@@ -173,6 +177,22 @@ std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory) {
         }
     }
     return std::nullopt;
+}
+
+bool tiffSamplesAreShown(const TiffDirectory& directory) {
+    switch (directory.bitsPerSample) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+        return true;
+    case 32:
+        return directory.sampleFormat == tiff::kFloatingPoint &&
+               directory.photometric == tiff::kRgb && directory.samplesPerPixel >= 3;
+    default:
+        return false;
+    }
 }
 
 std::int64_t decodingBytes(const PictureHeader& header) {

@@ -65,6 +65,11 @@ inline constexpr std::int64_t kWebPTiffPixels = 30'000'000;
 // in Qt's reader does not decode.
 std::optional<std::int64_t> tiffCodingPixels(const TiffDirectory& directory);
 
+// Whether Qt's TIFF reader shows samples of this kind: whole numbers of up to 16 bits through
+// the TIFF library's RGBA reading, and floating-point RGB of 16 or 32 bits, which it reads
+// itself. Those of 32 bits in any other kind and of 64 bits fail only once they are decoded.
+bool tiffSamplesAreShown(const TiffDirectory& directory);
+
 // The bytes of memory decoding the picture takes at its peak, as the budget counts them.
 std::int64_t decodingBytes(const PictureHeader& header);
 

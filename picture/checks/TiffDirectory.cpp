@@ -12,11 +12,13 @@ enum Tag : std::uint32_t {
     kImageLength = 257,
     kBitsPerSample = 258,
     kCompression = 259,
+    kPhotometric = 262,
     kStripOffsets = 273,
     kSamplesPerPixel = 277,
     kPlanarConfig = 284,
     kPredictor = 317,
     kTileOffsets = 324,
+    kSampleFormat = 339,
 };
 
 // Field types whose values these tags may have.
@@ -192,6 +194,10 @@ bool note(const TiffBytes& in, const Entry& entry, TiffDirectory& directory) {
         return firstValue(in, entry, value) && toUint32(value, directory.planarConfig);
     case kPredictor:
         return firstValue(in, entry, value) && toUint32(value, directory.predictor);
+    case kSampleFormat:
+        return firstValue(in, entry, value) && toUint32(value, directory.sampleFormat);
+    case kPhotometric:
+        return firstValue(in, entry, value) && toUint32(value, directory.photometric);
     default:
         return true;
     }

@@ -15,6 +15,8 @@ struct TiffDirectory {
     std::uint32_t height = 0;
     std::uint32_t bitsPerSample = 1; // of the first sample
     std::uint32_t samplesPerPixel = 1;
+    std::uint32_t sampleFormat = 1; // 1 unsigned integers, 2 signed, 3 floating point
+    std::uint32_t photometric = 1;  // 0 white is zero, 1 black is zero, 2 RGB, 3 palette, ...
     std::uint32_t compression = 1;  // the number of the TIFF Compression tag: 1 for none
     std::uint32_t predictor = 1;    // 1 for none, 2 horizontal, 3 floating point
     std::uint32_t planarConfig = 1; // 1 for samples together, 2 for a plane each
@@ -48,6 +50,9 @@ inline constexpr std::uint32_t kLzma = 34925;
 inline constexpr std::uint32_t kZstd = 50000;
 inline constexpr std::uint32_t kWebP = 50001;
 inline constexpr std::uint32_t kJpegXl = 50002;
+
+inline constexpr std::uint32_t kRgb = 2;
+inline constexpr std::uint32_t kFloatingPoint = 3;
 
 inline constexpr std::uint32_t kNoPredictor = 1;
 inline constexpr std::uint32_t kHorizontalPredictor = 2;

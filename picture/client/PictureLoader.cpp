@@ -51,6 +51,8 @@ PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), program_(installedDecoderProgram()), limits_(defaultDecoderLimits()),
       snapshotFile_(snapshotPictureFile) {
     deadline_.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early, before the time the user is told of.
+    deadline_.setTimerType(Qt::PreciseTimer);
     connect(&snapshot_, &QFutureWatcher<Snapshot>::finished, this, &PictureLoader::snapshotTaken);
     connect(&deadline_, &QTimer::timeout, this, &PictureLoader::deadlinePassed);
 }
@@ -94,6 +96,7 @@ void PictureLoader::load(const QString& fileName, QSize size) {
     }
     state_ = State::CopyingFile;
     deadline_.start(limits_.deadline);
+    loadClock_.start();
     // The file may sit on a slow disk or a hung network share: the window never waits on it.
     auto promise = std::make_shared<QPromise<Snapshot>>();
     snapshot_.setFuture(promise->future());
@@ -219,7 +222,10 @@ void PictureLoader::decoderEnded() {
     QProcess& process = *decoder_->process;
     const bool failedToStart = process.error() == QProcess::FailedToStart;
     const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    const bool outOfTime = crashed && process.exitCode() == SIGXCPU;
+    // The processor-time limit is told as the deadline only once that has passed on the clock;
+    // a decoder that used it up sooner ran more threads than it may.
+    const bool outOfTime = crashed && process.exitCode() == SIGXCPU && loadClock_.isValid() &&
+                           loadClock_.elapsed() >= limits_.deadline.count();
     const bool answering = decoder_->answering;
     endDecoderProcess();
     if (failedToStart) {
@@ -233,7 +239,7 @@ void PictureLoader::decoderEnded() {
     if (state_ == State::WaitingForHello || (state_ == State::Decoding && !crashed && !answering)) {
         finish(reportOf(Outcome::DecoderFailedToStart));
     } else if (state_ == State::Decoding) {
-        finish(outOfTime ? reportOf(Outcome::TookTooLong, std::int64_t(limits_.cpuSeconds) * 1000)
+        finish(outOfTime ? reportOf(Outcome::TookTooLong, limits_.deadline.count())
                          : reportOf(Outcome::DecoderFailed));
     }
 }

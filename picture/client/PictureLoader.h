@@ -5,6 +5,7 @@
 #include "SingleWorker.h"
 #include "UniqueFd.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
@@ -110,6 +111,7 @@ private:
     QFutureWatcher<Snapshot> snapshot_;
     UniqueFd waitingFile_; // the snapshot, from CopyingFile until it is sent
     QTimer deadline_;
+    QElapsedTimer loadClock_; // since the running load began
 };
 
 } // namespace orvik

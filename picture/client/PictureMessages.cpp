@@ -98,6 +98,7 @@ QString kindOfPicture(const LoadReport& report) {
     case PictureKind::DeepColour:
         return tr("%1 pictures of more than 8 bits a colour").arg(formatName(report));
     case PictureKind::Plain:
+    case PictureKind::TiffSamples: // only ever with UnsupportedTiff
         break;
     }
     return tr("%1 pictures").arg(formatName(report));
@@ -233,6 +234,12 @@ QString describeRefusal(const LoadReport& report) {
         return tr("This JPEG is of a kind Orvik does not read (12-bit, lossless or "
                   "hierarchical).");
     case Outcome::UnsupportedTiff:
+        if (report.kind == PictureKind::TiffSamples) {
+            return tr("This is a kind of TIFF that Orvik does not read: its samples are numbers "
+                      "of %1 bits, which Orvik's TIFF reader does not show (it shows up to 16 "
+                      "bits, and RGB colour in 32-bit floating point).")
+                .arg(std::clamp<std::int64_t>(report.amount, 0, 65535));
+        }
         return tr("This is a kind of TIFF that Orvik does not read: its picture is compressed in "
                   "a way (such as JBIG or JPEG 2000) that Orvik's TIFF reader does not decode.");
     case Outcome::Damaged:

@@ -1,9 +1,12 @@
 #include "DecodeToSize.h"
 
+#include "BmpHeaderVersions.h"
 #include "ContentKind.h"
 #include "DecodeWarnings.h"
 #include "FileStructure.h"
+#include "GreyAlphaTiff.h"
 #include "PictureBudget.h"
+#include "TallPng.h"
 #include "WatchedBytes.h"
 
 #include <QBuffer>
@@ -72,13 +75,38 @@ int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
            (scaled == decoded ? 0 : bytesPerPixel(scaled));
 }
 
-PictureHeader headerOf(PictureFormat format, const FileStructure& structure,
+// What the decoder's own readings of the kinds Qt's readers leave out need to know of the file.
+struct OwnReadings {
+    bool greyWithAlpha = false;     // a TIFF's
+    std::optional<TallPng> tallPng; // a PNG's that Qt's reader does not read
+};
+
+OwnReadings ownReadings(PictureFormat format, std::span<const std::uint8_t> bytes) {
+    OwnReadings own;
+    if (format == PictureFormat::Tiff) {
+        own.greyWithAlpha = isGreyWithAlpha(bytes);
+    } else if (format == PictureFormat::Png) {
+        own.tallPng = readTallPngHeader(bytes);
+    }
+    return own;
+}
+
+PictureHeader headerOf(PictureFormat format, const FileStructure& structure, const OwnReadings& own,
                        const QImageReader& reader) {
     PictureHeader header;
     header.format = format;
     header.width = reader.size().width();
     header.height = reader.size().height();
+    if (structure.canvas) {
+        header.width = structure.canvas->width;
+        header.height = structure.canvas->height;
+    }
     QImage::Format pixels = reader.imageFormat();
+    if (own.tallPng) {
+        header.width = own.tallPng->width;
+        header.height = own.tallPng->height;
+        pixels = own.tallPng->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    }
     if (structure.icon) {
         header.width = structure.icon->width;
         header.height = structure.icon->height;
@@ -86,8 +114,9 @@ PictureHeader headerOf(PictureFormat format, const FileStructure& structure,
             pixels = QImage::Format_RGBA64;
         }
     }
-    // The GIF and WebP readers do not say before they read; both return 32-bit pixels.
-    if (pixels == QImage::Format_Invalid) {
+    // The GIF and WebP readers do not say before they read; both return 32-bit pixels, as
+    // readGreyWithAlpha() does.
+    if (pixels == QImage::Format_Invalid || own.greyWithAlpha) {
         pixels = QImage::Format_ARGB32;
     }
     header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
@@ -135,12 +164,19 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     }
     report.hasFormat = true;
     report.format = *content.format;
+    // Read in the header Qt's reader takes; a copy of the file at most, which the memory limit
+    // leaves room for.
+    std::optional<std::vector<std::uint8_t>> rewritten;
+    if (report.format == PictureFormat::Bmp && (rewritten = withVersion4Header(bytes))) {
+        bytes = *rewritten;
+    }
 
     const FileStructure structure = readStructure(report.format, bytes);
     if (!structure.verdict.whole()) {
         report.damage = structure.verdict.reason;
         return withOutcome(report, Outcome::Damaged);
     }
+    const OwnReadings own = ownReadings(report.format, bytes);
     // From the reader's first look at the file: the JPEG library prints its first warning
     // alone, which may come from the headers.
     const DecodeWarnings warnings;
@@ -152,19 +188,34 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     if (structure.icon && !reader.jumpToImage(structure.icon->index)) {
         return withOutcome(report, Outcome::Damaged);
     }
-    if (!reader.size().isValid()) {
+    // A reader that cannot tell the size of a file that states it is judged by the budget
+    // first: it may have refused a canvas too large for it.
+    const bool sized = reader.size().isValid() || own.tallPng;
+    if (!sized && !structure.canvas) {
         return withOutcome(report, Outcome::Damaged);
     }
-    PictureHeader header = headerOf(report.format, structure, reader);
+    PictureHeader header = headerOf(report.format, structure, own, reader);
     header.memoryAvailable = memoryAvailable;
     if (LoadReport verdict = judgeBudget(header); verdict.outcome != Outcome::Decoded) {
         return {verdict, {}};
+    }
+    if (!sized) {
+        return withOutcome(report, Outcome::Damaged);
     }
     report.width = static_cast<std::int32_t>(header.width);
     report.height = static_cast<std::int32_t>(header.height);
 
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
-    QImage picture = readScaled(reader, size);
+    // Grey and alpha is read with its alpha where the TIFF library turns it upright.
+    const bool withAlpha = own.greyWithAlpha && !reader.transformation().testFlag(
+                                                    QImageIOHandler::TransformationRotate90);
+    QImage picture;
+    if (withAlpha || own.tallPng) {
+        picture = (withAlpha ? readGreyWithAlpha(bytes) : readTallPng(bytes))
+                      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        picture = readScaled(reader, size);
+    }
     const auto outOfMemory = [&] {
         report.limit = budget::kDecodeBytes;
         return withOutcome(report, Outcome::OutOfMemory);

@@ -132,7 +132,8 @@ int main() {
     // address space of its own, and a stack of 8 MiB: within the decoder's address-space limit
     // they share one arena and keep small stacks.
     ::mallopt(M_ARENA_MAX, 1);
-    QThreadPool::globalInstance()->setMaxThreadCount(std::min(4, QThread::idealThreadCount()));
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        std::min(kDecoderWorkerThreads, QThread::idealThreadCount()));
     QThreadPool::globalInstance()->setStackSize(kThreadStackBytes);
 
     int memoryFile = -1;

@@ -13,6 +13,7 @@ enum class Outcome : std::uint8_t {
     Refused,         // a kind of file refused for what it can do: see `refused`
     UnsupportedJpeg, // a JPEG of a kind the JPEG library does not decode (12-bit, lossless)
     UnsupportedTiff, // a TIFF compressed in a way its library does not decode; amount: the code
+                     // (or see PictureKind::TiffSamples)
     Damaged,         // damaged or incomplete
     TooManyPixels,   // amount: the picture's pixels; limit: the pixels allowed
     TooManyScans,    // amount: the scans; limit: the scans allowed at its size
@@ -47,10 +48,12 @@ enum class PictureKind : std::uint8_t {
     Plain,
     ProgressiveJpeg,
     ArithmeticJpeg,
-    SlowTiff,   // a TIFF whose compression decodes slowly: see tiffCodingPixels()
-    DeepColour, // more than 8 bits for each colour channel
+    SlowTiff,    // a TIFF whose compression decodes slowly: see tiffCodingPixels()
+    DeepColour,  // more than 8 bits for each colour channel
+    TiffSamples, // with UnsupportedTiff: samples of a size Qt's reader does not show; amount:
+                 // the bits of a sample
 };
-inline constexpr PictureKind kLastPictureKind = PictureKind::DeepColour;
+inline constexpr PictureKind kLastPictureKind = PictureKind::TiffSamples;
 
 // What a damaged file was found to lack, where its structure tells before any reader is asked.
 enum class DamageReason : std::uint8_t {

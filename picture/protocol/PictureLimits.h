@@ -14,6 +14,10 @@ inline constexpr std::int64_t kPictureFileBytes = 64 * 1024 * 1024;
 // The panel's size on any screen there is; a request for more is not the window's.
 inline constexpr std::int32_t kLargestSide = 8192;
 
+// The decoder reads on its main thread and scales on at most this many more, so that its
+// processor time runs at most this many and one times as fast as the clock.
+inline constexpr int kDecoderWorkerThreads = 4;
+
 // The memory a picture's decoding may take at its peak; the decoder's limit on its address space
 // leaves room for it.
 inline constexpr std::int64_t kDecodeBytes = 256 * 1024 * 1024;

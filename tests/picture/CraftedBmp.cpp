@@ -140,4 +140,36 @@ Bytes craftStoredBmp(const StoredBmpRecipe& recipe) {
     return out;
 }
 
+Bytes craftBitFieldsBmp(int width, int height, std::uint32_t headerBytes) {
+    constexpr std::uint32_t kBitFields = 3;
+    const std::uint32_t dataBytes = std::uint32_t(width) * std::uint32_t(height) * 4;
+    const std::uint32_t dataAt = 14 + headerBytes;
+    Bytes out{'B', 'M'};
+    appendLe(out, dataAt + dataBytes, 4);
+    appendLe(out, 0, 4);
+    appendLe(out, dataAt, 4);
+    appendLe(out, headerBytes, 4);
+    appendLe(out, std::uint32_t(width), 4);
+    appendLe(out, std::uint32_t(height), 4);
+    appendLe(out, 1, 2);  // planes
+    appendLe(out, 32, 2); // bits a pixel
+    appendLe(out, kBitFields, 4);
+    appendLe(out, dataBytes, 4);
+    appendLe(out, 2835, 4); // 72 dots an inch, across and down
+    appendLe(out, 2835, 4);
+    appendLe(out, 0, 4); // colours used and important
+    appendLe(out, 0, 4);
+    for (const std::uint32_t mask : {0x00FF'0000u, 0x0000'FF00u, 0x0000'00FFu, 0xFF00'0000u}) {
+        if (out.size() < dataAt) {
+            appendLe(out, mask, 4);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            appendLe(out, (x < width / 2 ? 0u : 0xFF00'0000u) | 0x00FF'0000u, 4);
+        }
+    }
+    return out;
+}
+
 } // namespace orvik::test

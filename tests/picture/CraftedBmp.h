@@ -37,4 +37,9 @@ struct StoredBmpRecipe {
 
 Bytes craftStoredBmp(const StoredBmpRecipe& recipe);
 
+// A 32-bit BMP with bit fields whose masks are in its info header of `headerBytes`: 52 for the
+// red, green and blue masks, 56 with an alpha mask too. Its pixels are red, those of the left
+// half transparent where the alpha mask is there.
+Bytes craftBitFieldsBmp(int width, int height, std::uint32_t headerBytes);
+
 } // namespace orvik::test

@@ -209,6 +209,7 @@ void DamageTableTest::judgedFile_data() {
     earlyEnd.endOfBitmapEarly = true;
     JpegRecipe starved;
     starved.scanDataBytes = 10;
+    const QByteArray bitFields = fromBytes(craftBitFieldsBmp(300, 200, 56));
 
     const struct {
         const char* row;
@@ -220,6 +221,7 @@ void DamageTableTest::judgedFile_data() {
         {"BMP RLE4, size field 0", fromBytes(craftRleBmp(rle(4, std::nullopt, false))),
          Outcome::Decoded},
         {"BMP uncompressed", written(picture, "bmp"), Outcome::Decoded},
+        {"BMP, bit fields in a 56-byte header", bitFields, Outcome::Decoded},
         {"GIF", fromBytes(craftGif(largeGif(2))), Outcome::Decoded},
         {"GIF, LZW table full and cleared", fromBytes(craftGif(largeGif(8))), Outcome::Decoded},
         {"GIF, LZW table full, clear deferred", fromBytes(craftGif(largeGif(8, FullTable::Defer))),
@@ -261,6 +263,8 @@ void DamageTableTest::judgedFile_data() {
         {"JPEG of bad Huffman codes", jpegOfBadCodes(), Outcome::Damaged},
         {"JPEG, stray bytes between its headers", strayBetweenHeaders(), Outcome::Damaged},
         {"JPEG cut in half", byCjpeg.left(byCjpeg.size() / 2), Outcome::Damaged},
+        {"BMP, bit fields in a 56-byte header, cut in half", bitFields.left(bitFields.size() / 2),
+         Outcome::Damaged},
         // Readers that stop short and say so: no picture.
         {"PNG interlaced cut in half", png.left(png.size() / 2), Outcome::Damaged},
         {"TIFF of many strips cut in half", tiff.left(tiff.size() / 2), Outcome::Damaged},

@@ -4,18 +4,19 @@
 // says hello twice; "garbage" sends bytes of no message after its hello; "early" replies before
 // it is asked, in one write with its hello; "exit" ends right after its hello. Once it has the
 // file, each says hello as a decoder in its sandbox would, then: "stall" takes the request and
-// waits for ever; "spin" burns processor time for ever; "lie" answers with an outcome no decoder
-// has; "foreign" refuses a PNG for a limit of JPEG's; "short" sends half its pixels and ends;
-// "extra" sends bytes after its reply; "huge" refuses with numbers no picture has;
-// "unprotected" says its seccomp filter does not hold, then decodes whatever it is sent. "whole"
-// and "damaged" answer as a decoder does, so that the loader is seen to take these bytes when
-// nothing is wrong.
+// waits for ever; "spin" burns processor time for ever on every thread a decoder may run; "lie"
+// answers with an outcome no decoder has; "foreign" refuses a PNG for a limit of JPEG's; "short"
+// sends half its pixels and ends; "extra" sends bytes after its reply; "huge" refuses with numbers
+// no picture has; "unprotected" says its seccomp filter does not hold, then decodes whatever it is
+// sent. "whole" and "damaged" answer as a decoder does, so that the loader is seen to take these
+// bytes when nothing is wrong.
 #include "Socket.h"
 
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -97,8 +98,14 @@ int main() {
         waitForEver();
     }
     if (kWay == "spin") {
-        for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
+        const auto spin = [] {
+            for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
+            }
+        };
+        for (int i = 0; i < kDecoderWorkerThreads; ++i) {
+            std::thread(spin).detach();
         }
+        spin();
     }
     protocol::Reply decoded = refusal(Outcome::Decoded);
     std::vector<std::uint8_t> white(protocol::pixelBytesOf(*request), 0xFF);

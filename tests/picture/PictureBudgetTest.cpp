@@ -189,6 +189,43 @@ TEST(Budget, TiffOfACompressionNotDecodedIsRefused) {
     }
 }
 
+// Samples that Qt's TIFF reader would take in and fail on once decoded are refused before, with
+// their size for the record; every other kind is left to the pixel limits.
+TEST(Budget, TiffSamplesQtDoesNotShowAreRefused) {
+    struct Samples {
+        std::uint32_t bits;
+        std::uint32_t count;
+        std::uint32_t format; // 1 unsigned, 2 signed, 3 floating point
+        std::uint32_t photometric;
+        bool shown;
+    };
+    constexpr std::uint32_t kGrey = 1;
+    const Samples kinds[] = {
+        {1, 1, 1, kGrey, true},        {4, 1, 1, kGrey, true},       {8, 2, 1, kGrey, true},
+        {8, 1, 2, kGrey, true},        {16, 3, 1, tiff::kRgb, true}, {16, 3, 3, tiff::kRgb, true},
+        {32, 3, 3, tiff::kRgb, true},  {32, 4, 3, tiff::kRgb, true}, {32, 1, 3, kGrey, false},
+        {32, 1, 2, kGrey, false},      {32, 1, 1, kGrey, false},     {32, 3, 1, tiff::kRgb, false},
+        {64, 3, 3, tiff::kRgb, false}, {12, 1, 1, kGrey, false},     {65535, 1, 1, kGrey, false},
+    };
+    for (const Samples& kind : kinds) {
+        PictureHeader header = tiffFile(10, tiff::kNone, tiff::kNoPredictor);
+        header.tiff->bitsPerSample = kind.bits;
+        header.tiff->samplesPerPixel = kind.count;
+        header.tiff->sampleFormat = kind.format;
+        header.tiff->photometric = kind.photometric;
+        const LoadReport report = judgeBudget(header);
+        const std::string row = std::to_string(kind.bits) + " bits, " + std::to_string(kind.count) +
+                                " samples, format " + std::to_string(kind.format);
+        if (kind.shown) {
+            EXPECT_EQ(report.outcome, Outcome::Decoded) << row;
+        } else {
+            EXPECT_EQ(report.outcome, Outcome::UnsupportedTiff) << row;
+            EXPECT_EQ(report.kind, PictureKind::TiffSamples) << row;
+            EXPECT_EQ(report.amount, kind.bits) << row;
+        }
+    }
+}
+
 // Each compression and predictor holds its own pixel limit at its edge, the figures of the
 // limits table: one below the pixels every other format has is told as this kind of TIFF's.
 TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {

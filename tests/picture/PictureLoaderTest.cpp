@@ -125,7 +125,8 @@ private slots:
     void decoderStartsUnderItsLimitsAndSandbox();
     void decoderMadeAheadIsTheOneThatLoads();
     void deadlineEndsAStalledDecoder();
-    void processorTimeLimitEndsASpinningDecoder();
+    void spinningDecoderIsStoppedAtTheDeadline();
+    void processorTimeUsedUpEarlyIsNoDeadline();
     void memoryLimitTellsThePictureNeedsTooMuch();
     void lyingDecoderIsNotBelieved_data();
     void lyingDecoderIsNotBelieved();
@@ -182,7 +183,8 @@ void PictureLoaderTest::decoderStartsUnderItsLimitsAndSandbox() {
     // Once its readers are loaded it enters its sandbox, then waits for the request.
     QTRY_COMPARE_WITH_TIMEOUT(statusField(pid, "Seccomp"), QStringLiteral("2"), 5000);
     QCOMPARE(statusField(pid, "NoNewPrivs"), QStringLiteral("1"));
-    QCOMPARE(limit(pid, QStringLiteral("Max cpu time")), (QStringList{"5", "6"}));
+    // All its threads together use up 25 s of processor time no sooner than the 5 s deadline.
+    QCOMPARE(limit(pid, QStringLiteral("Max cpu time")), (QStringList{"25", "26"}));
     QCOMPARE(limit(pid, QStringLiteral("Max file size")), (QStringList{"0", "0"}));
     QCOMPARE(limit(pid, QStringLiteral("Max core file size")), (QStringList{"0", "0"}));
     QCOMPARE(limit(pid, QStringLiteral("Max open files")), (QStringList{"16", "16"}));
@@ -229,7 +231,29 @@ void PictureLoaderTest::deadlineEndsAStalledDecoder() {
     QTRY_VERIFY_WITH_TIMEOUT(test::processGone(pid), 2000);
 }
 
-void PictureLoaderTest::processorTimeLimitEndsASpinningDecoder() {
+// A decoder busy on every thread it may run uses processor time several times as fast as the
+// clock runs: it is stopped at the deadline, and said to have taken longer only then.
+void PictureLoaderTest::spinningDecoderIsStoppedAtTheDeadline() {
+    PictureLoader loader(nullptr);
+    loader.setDecoderProgram(fakeDecoder("spin"));
+    DecoderLimits limits = loader.limits();
+    limits.deadline = std::chrono::milliseconds(1500);
+    limits.cpuSeconds = processorSecondsFor(limits.deadline);
+    loader.setLimits(limits);
+
+    QElapsedTimer clock;
+    clock.start();
+    const PictureLoad result = load(loader, picture_);
+
+    QCOMPARE(result.report.outcome, Outcome::TookTooLong);
+    QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(result.error.contains(QStringLiteral("longer than 1.5 seconds")),
+             qPrintable(result.error));
+}
+
+// The kernel's limit ends a decoder that the window's deadline would not end yet, and that is
+// not told as the deadline: the time the user is told of has not passed.
+void PictureLoaderTest::processorTimeUsedUpEarlyIsNoDeadline() {
     PictureLoader loader(nullptr);
     loader.setDecoderProgram(fakeDecoder("spin"));
     DecoderLimits limits = loader.limits();
@@ -241,11 +265,9 @@ void PictureLoaderTest::processorTimeLimitEndsASpinningDecoder() {
     clock.start();
     const PictureLoad result = load(loader, picture_);
 
-    QCOMPARE(result.report.outcome, Outcome::TookTooLong);
-    // The kernel ended it, long before the window's own deadline.
     QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(result.error.contains(QStringLiteral("longer than 1 second,")),
-             qPrintable(result.error));
+    QCOMPARE(result.report.outcome, Outcome::DecoderFailed);
+    QVERIFY2(!result.error.contains(QStringLiteral("longer than")), qPrintable(result.error));
 }
 
 void PictureLoaderTest::memoryLimitTellsThePictureNeedsTooMuch() {

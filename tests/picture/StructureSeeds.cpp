@@ -1,4 +1,4 @@
-// Writes small GIF, BMP and icon files of the tests' own encoders into a folder, as the seed
+// Writes small GIF, BMP, icon and WebP files of the tests' own encoders into a folder, as the seed
 // corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
 // and files whose data stops short, so that the fuzzer starts from every path of the checks.
 #include "ByteWriter.h"
@@ -37,6 +37,18 @@ Bytes icon() {
     return out;
 }
 
+// The start of an animated WebP: its VP8X chunk, saying 640 × 480, and no frame.
+Bytes extendedWebP() {
+    Bytes chunk{'V', 'P', '8', 'X', 10, 0, 0, 0, 0x02, 0, 0, 0};
+    appendLe(chunk, 640 - 1, 3);
+    appendLe(chunk, 480 - 1, 3);
+    Bytes out{'R', 'I', 'F', 'F'};
+    appendLe(out, std::uint32_t(4 + chunk.size()), 4);
+    out.insert(out.end(), {'W', 'E', 'B', 'P'});
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +84,9 @@ int main(int argc, char** argv) {
         {"rle4-size-0.bmp", craftRleBmp(rle4)},
         {"rle8-three-rows.bmp", craftRleBmp(cut)},
         {"two-images.ico", icon()},
+        {"bit-fields-56.bmp", craftBitFieldsBmp(8, 4, 56)},
+        {"bit-fields-52.bmp", craftBitFieldsBmp(8, 4, 52)},
+        {"extended.webp", extendedWebP()},
     };
     for (const auto& [name, bytes] : files) {
         std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);

@@ -82,9 +82,10 @@ private:
 };
 
 std::vector<Field> lzmaWithPredictor() {
-    return {{256, 4, {6000}},  {257, 3, {4000}},    {258, 3, {16, 16, 16, 16}},
-            {259, 3, {34925}}, {273, 4, {1, 2, 3}}, {277, 3, {4}},
-            {284, 3, {1}},     {317, 3, {2}}};
+    return {{256, 4, {6000}},      {257, 3, {4000}}, {258, 3, {16, 16, 16, 16}},
+            {259, 3, {34925}},     {262, 3, {2}},    {273, 4, {1, 2, 3}},
+            {277, 3, {4}},         {284, 3, {1}},    {317, 3, {2}},
+            {339, 3, {3, 3, 3, 3}}};
 }
 
 class EveryKindOfFile : public testing::TestWithParam<std::pair<bool, bool>> {};
@@ -103,6 +104,8 @@ TEST_P(EveryKindOfFile, ReadsTheFirstDirectory) {
     EXPECT_EQ(found->samplesPerPixel, 4u);
     EXPECT_EQ(found->compression, tiff::kLzma);
     EXPECT_EQ(found->predictor, tiff::kHorizontalPredictor);
+    EXPECT_EQ(found->photometric, tiff::kRgb);
+    EXPECT_EQ(found->sampleFormat, tiff::kFloatingPoint);
     EXPECT_EQ(found->strips, 3u);
     EXPECT_EQ(found->tiles, 0u);
 }
@@ -118,14 +121,16 @@ TEST(TiffDirectory, DefaultsWhereTagsAreMissing) {
     EXPECT_EQ(found->compression, tiff::kNone);
     EXPECT_EQ(found->predictor, tiff::kNoPredictor);
     EXPECT_EQ(found->samplesPerPixel, 1u);
+    EXPECT_EQ(found->sampleFormat, 1u); // unsigned integers
 }
 
 TEST(TiffDirectory, NothingFromADirectoryCutShortOrWithoutASize) {
     TiffBuilder builder(false, false);
     const std::vector<std::uint8_t> whole = builder.build(lzmaWithPredictor());
-    // Cut anywhere before the last value it reads: the first bits per sample, after the header
-    // (8 bytes), the directory (2 + 8 x 12) and its next directory's offset (4).
-    constexpr std::size_t kLastRead = 8 + 2 + 8 * 12 + 4 + 2;
+    // Cut anywhere before the last value it reads: the first sample format, after the header
+    // (8 bytes), the directory (2 + 10 x 12), its next directory's offset (4), the bits of the
+    // four samples (8) and the strips' offsets (12).
+    constexpr std::size_t kLastRead = 8 + 2 + 10 * 12 + 4 + 8 + 12 + 2;
     ASSERT_TRUE(readTiffDirectory(std::span(whole).first(kLastRead)));
     for (std::size_t size = 0; size < kLastRead; ++size) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + long(size));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -64,6 +65,11 @@ private slots:
 
     void hostileFile_data();
     void hostileFile();
+    void nameIsShownAsItIs_data();
+    void nameIsShownAsItIs();
+    void longNameKeepsItsEndInSight();
+    void slowScalingIsToldByTheClock_data();
+    void slowScalingIsToldByTheClock();
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -94,6 +100,7 @@ void HostilePictureTest::initTestCase() {
     QVERIFY(bmp.open(QIODevice::ReadOnly));
     const QByteArray wholeBmp = bmp.readAll();
     const QByteArray wholeGif = gifOfOneColour(200, 150);
+    const QByteArray greyAlpha16 = tiffOf({.bitsPerSample = 16, .samples = 2, .alpha = true});
 
     const struct {
         const char* name;
@@ -127,6 +134,30 @@ void HostilePictureTest::initTestCase() {
         {"whole-rle8.bmp", rleBmpOfRows(200, 150, 150)},
         {"first-component-only.jpg", jpegOfFirstComponentOnly(200, 150)},
         {"two-progressive-scans.jpg", progressiveJpegOfScans(noise, 2)},
+        {"8x5000000.png", blackPng(8, 5'000'000)},
+        {"5000000x8.png", blackPng(5'000'000, 8)},
+        {"56-byte-header.bmp", bitFieldsBmp(64, 48, 56)},
+        {"52-byte-header.bmp", bitFieldsBmp(64, 48, 52)},
+        {"grey-alpha-8.tif", tiffOf({.samples = 2, .alpha = true})},
+        {"grey-alpha-16.tif", greyAlpha16},
+        {"grey-alpha-16-cut.tif", greyAlpha16.left(greyAlpha16.size() - 4000)},
+        {"float-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 3})},
+        {"signed-grey-32.tif", tiffOf({.bitsPerSample = 32, .sampleFormat = 2})},
+        {"rgb-32.tif", tiffOf({.bitsPerSample = 32, .samples = 3, .photometric = 2})},
+        {"float-rgba-32.tif", tiffOf({.bitsPerSample = 32,
+                                      .samples = 4,
+                                      .sampleFormat = 3,
+                                      .photometric = 2,
+                                      .alpha = true})},
+        {"2x14500000-rgb16.tif", tiffOf({.width = 2,
+                                         .height = 14'500'000,
+                                         .bitsPerSample = 16,
+                                         .samples = 3,
+                                         .photometric = 2,
+                                         .deflate = true,
+                                         .rowsPerStrip = 62'500})},
+        {"animated.webp", animatedWebP(16, 16)},
+        {"animated-8192.webp", animatedWebP(8192, 8192)},
         {kRichName, QByteArray(2048, '\x5a')},
         {kImageName, QByteArray(2048, '\x5a')},
     };
@@ -150,6 +181,7 @@ void HostilePictureTest::hostileFile_data() {
     // Empty when the picture is shown; else words the warning's reason must hold.
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("withinMs");
+    QTest::addColumn<bool>("clearLeft");
 
     const int deadline = int(defaultDecoderLimits().deadline.count()) + kSlackMs;
     const struct {
@@ -157,6 +189,7 @@ void HostilePictureTest::hostileFile_data() {
         const char* name;
         const char* reason;
         int withinMs;
+        bool clearLeft = false; // the left half of the picture shown is transparent
     } rows[] = {
         {"MNG, an endless empty loop", "endless.mng", "animation", deadline},
         {"SVG whose image is a named pipe", "pipe-image.svg", "SVG drawing", deadline},
@@ -193,12 +226,30 @@ void HostilePictureTest::hostileFile_data() {
          "first-component-only.jpg", "damaged or incomplete", deadline},
         {"progressive JPEG cut after two scans, end marker added", "two-progressive-scans.jpg",
          "damaged or incomplete", deadline},
+        {"PNG of 8 x 5 000 000, more rows than the PNG library takes unless told", "8x5000000.png",
+         "", deadline},
+        {"PNG of 5 000 000 x 8", "5000000x8.png", "", deadline},
+        {"BMP, bit fields with an alpha mask in a 56-byte header", "56-byte-header.bmp", "",
+         deadline, true},
+        {"BMP, bit fields in a 52-byte header", "52-byte-header.bmp", "", deadline},
+        {"TIFF, 8-bit grey and alpha", "grey-alpha-8.tif", "", deadline, true},
+        {"TIFF, 16-bit grey and alpha", "grey-alpha-16.tif", "", deadline, true},
+        {"the same TIFF without its last 4000 bytes of pixel data", "grey-alpha-16-cut.tif",
+         "damaged or incomplete", deadline},
+        {"TIFF, 32-bit floating-point grey", "float-grey-32.tif", "numbers of 32 bits", deadline},
+        {"TIFF, signed 32-bit grey", "signed-grey-32.tif", "kind of TIFF", deadline},
+        {"TIFF, 32-bit RGB", "rgb-32.tif", "kind of TIFF", deadline},
+        {"TIFF, 32-bit floating-point RGBA", "float-rgba-32.tif", "", deadline, true},
+        {"TIFF, 16-bit RGB of 2 x 14 500 000", "2x14500000-rgb16.tif", "", deadline},
+        {"animated WebP", "animated.webp", "", deadline},
+        {"animated WebP, canvas of 8192 x 8192", "animated-8192.webp", "up to 28 million pixels",
+         deadline},
         {"name of HTML tags", kRichName, "not a picture", deadline},
         {"name with an image tag", kImageName, "not a picture", deadline},
     };
     for (const auto& row : rows) {
         QTest::newRow(row.row) << QString::fromUtf8(row.name) << QString::fromUtf8(row.reason)
-                               << row.withinMs;
+                               << row.withinMs << row.clearLeft;
     }
 }
 
@@ -206,6 +257,7 @@ void HostilePictureTest::hostileFile() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QFETCH(int, withinMs);
+    QFETCH(bool, clearLeft);
     auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
     const qint64 builtIn = panel->picture().cacheKey();
     const qint64 idle = test::residentBytes();
@@ -223,17 +275,116 @@ void HostilePictureTest::hostileFile() {
         QVERIFY2(!warning.shown, qPrintable(warning.reason));
         QVERIFY(panel->picture().cacheKey() != builtIn);
         QCOMPARE(panel->picture().size(), panel->devicePixelSize());
+        const QImage shown = panel->picture().toImage();
+        QCOMPARE(qAlpha(shown.pixel(0, shown.height() / 2)) == 0, clearLeft);
+        QCOMPARE(qAlpha(shown.pixel(shown.width() - 1, shown.height() / 2)), 255);
     } else {
         QVERIFY2(warning.shown, qPrintable(warning.reason));
         QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
         QCOMPARE(panel->picture().cacheKey(), builtIn);
         // The name as it is, never as markup.
         QCOMPARE(warning.textFormat, Qt::PlainText);
-        QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file(name))),
-                 qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(name.right(12)), qPrintable(warning.text));
     }
     test::clickKeys(*window_, QStringLiteral("7 * 6 ="));
     QCOMPARE(window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("42"));
+}
+
+void HostilePictureTest::nameIsShownAsItIs_data() {
+    QTest::addColumn<QString>("name");
+    // The end of the name as the warning must show it, at the end of the isolate.
+    QTest::addColumn<QString>("shown");
+
+    const struct {
+        const char* row;
+        QString name;
+        QString shown;
+    } rows[] = {
+        {"right-to-left override", QStringLiteral("invoice\u202Egnp.exe"),
+         QStringLiteral("invoice<U+202E>gnp.exe")},
+        {"a name of Hebrew letters", QStringLiteral("\u05EA\u05DE\u05D5\u05E0\u05D4.png"),
+         QStringLiteral("\u05EA\u05DE\u05D5\u05E0\u05D4.png")},
+        {"newline", QStringLiteral("two\nlines.png"), QStringLiteral("two\u240Alines.png")},
+        {"tab, escape and delete", QStringLiteral("a\tb\x1B[31mc\x7F.png"),
+         QStringLiteral("a\u2409b\u241B[31mc\u2421.png")},
+        {"line separator", QStringLiteral("a\u2028b.png"), QStringLiteral("a<U+2028>b.png")},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.row) << row.name << row.shown;
+    }
+}
+
+// The name in the warning's sentence is the file's, whatever its characters: none of them can
+// reverse the sentence around it, break its line or hide, and one too long for the box keeps
+// its end in sight.
+void HostilePictureTest::nameIsShownAsItIs() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    writeBytes(file(name), QByteArray(2048, '\x5a'));
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    QVERIFY2(warning.shown, qPrintable(warning.reason));
+    const QString begins = QStringLiteral("Orvik cannot show the picture “%1").arg(QChar(0x2068));
+    const QString ends = QStringLiteral("/%1%2”.").arg(shown, QChar(0x2069));
+    QVERIFY2(warning.text.startsWith(begins) && warning.text.endsWith(ends),
+             qPrintable(warning.text));
+    QCOMPARE(warning.text.count(QChar(0x2068)), 1);
+}
+
+// The longest name a Linux file system takes, 255 bytes, with no space to wrap it at.
+void HostilePictureTest::longNameKeepsItsEndInSight() {
+    const QString name = QString(251, QLatin1Char('a')) + QStringLiteral(".png");
+    writeBytes(file(name), QByteArray(2048, '\x5a'));
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    QVERIFY2(warning.shown, qPrintable(warning.reason));
+    const QString ending = QStringLiteral("aaaa.png%1”.").arg(QChar(0x2069));
+    QVERIFY2(warning.text.endsWith(ending), qPrintable(warning.text));
+    QVERIFY2(warning.text.contains(QChar(0x2026)), qPrintable(warning.text));
+    // The name, the widest run of the text without a space, fits on a line of the label.
+    const QString* widest = nullptr;
+    const QStringList words = warning.text.split(QLatin1Char(' '));
+    for (const QString& word : words) {
+        if (widest == nullptr || word.size() > widest->size()) {
+            widest = &word;
+        }
+    }
+    QVERIFY(widest != nullptr);
+    QVERIFY2(QFontMetrics(warning.labelFont).horizontalAdvance(*widest) <= warning.labelWidth,
+             qPrintable(QStringLiteral("%1 wide in a label of %2")
+                            .arg(QFontMetrics(warning.labelFont).horizontalAdvance(*widest))
+                            .arg(warning.labelWidth)));
+}
+
+void HostilePictureTest::slowScalingIsToldByTheClock_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("TIFF, 16-bit RGB of 2 x 14 500 000") << "2x14500000-rgb16.tif";
+    QTest::newRow("PNG of 8 x 5 000 000") << "8x5000000.png";
+}
+
+// Files whose scaling keeps every thread of the decoder busy, so that its processor time runs
+// several times as fast as the clock (at twice the pixels most of all): each is shown, or, on a
+// machine too busy to finish in time, said to have taken longer than the deadline only once
+// that has passed on the clock.
+void HostilePictureTest::slowScalingIsToldByTheClock() {
+    QFETCH(QString, name);
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    const qint64 builtIn = panel->picture().cacheKey();
+    QElapsedTimer clock;
+    clock.start();
+
+    const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+
+    if (!warning.shown) {
+        QVERIFY(panel->picture().cacheKey() != builtIn);
+        return;
+    }
+    const qint64 deadline = defaultDecoderLimits().deadline.count();
+    QVERIFY2(warning.reason.contains(QStringLiteral("longer than %1 seconds").arg(deadline / 1000)),
+             qPrintable(warning.reason));
+    QVERIFY2(clock.elapsed() >= deadline, qPrintable(QString::number(clock.elapsed())));
 }
 
 ORVIK_TEST_MAIN(HostilePictureTest)

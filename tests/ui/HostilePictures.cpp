@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -218,6 +219,138 @@ QByteArray greyTiff(int width, int height, quint16 compression) {
     return tiff;
 }
 
+namespace {
+
+// The samples of one row, in the file's byte order.
+QByteArray tiffRow(const TiffRecipe& recipe, int y) {
+    const int bytes = recipe.bitsPerSample / 8;
+    QByteArray row;
+    row.reserve(qsizetype(recipe.width) * recipe.samples * bytes);
+    for (int x = 0; x < recipe.width; ++x) {
+        for (int sample = 0; sample < recipe.samples; ++sample) {
+            const bool isAlpha = recipe.alpha && sample == recipe.samples - 1;
+            if (recipe.sampleFormat == 3 && bytes == 4) {
+                const float value =
+                    isAlpha ? (x < recipe.width / 2 ? 0.0F : 1.0F) : float((x + y) % 100) / 100.0F;
+                quint32 bits = 0;
+                std::memcpy(&bits, &value, sizeof bits);
+                row += littleEndian(bits, 4);
+                continue;
+            }
+            const quint64 full = bytes >= 4 ? 0xFFFF'FFFFu : (quint64(1) << (8 * bytes)) - 1;
+            const quint64 value = isAlpha ? (x < recipe.width / 2 ? 0 : full)
+                                          : quint64((x * 7 + y * 3) % 256) * (full / 255);
+            row += littleEndian(quint32(value), bytes);
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+QByteArray tiffOf(const TiffRecipe& recipe) {
+    constexpr quint32 kShort = 3;
+    constexpr quint32 kLong = 4;
+    const int strips = (recipe.height + recipe.rowsPerStrip - 1) / recipe.rowsPerStrip;
+    QByteArray data;
+    QList<quint32> offsets;
+    QList<quint32> counts;
+    QByteArray shared;
+    if (recipe.deflate) {
+        const QByteArray zeros(qsizetype(recipe.rowsPerStrip) * tiffRow(recipe, 0).size(), '\0');
+        shared = qCompress(zeros, 9).mid(4);
+    }
+    for (int strip = 0; strip < strips; ++strip) {
+        if (recipe.deflate) {
+            offsets.append(0);
+            counts.append(quint32(shared.size()));
+            continue;
+        }
+        offsets.append(quint32(data.size()));
+        const int rows = std::min(recipe.rowsPerStrip, recipe.height - strip * recipe.rowsPerStrip);
+        for (int y = 0; y < rows; ++y) {
+            data += tiffRow(recipe, strip * recipe.rowsPerStrip + y);
+        }
+        counts.append(quint32(data.size()) - offsets.back());
+    }
+    if (recipe.deflate) {
+        data = shared;
+    }
+    struct Entry {
+        quint32 tag;
+        quint32 type;
+        QList<quint32> values;
+    };
+    QList<quint32> bits(recipe.samples, quint32(recipe.bitsPerSample));
+    QList<quint32> formats(recipe.samples, quint32(recipe.sampleFormat));
+    QList<Entry> entries = {
+        {256, kLong, {quint32(recipe.width)}},
+        {257, kLong, {quint32(recipe.height)}},
+        {258, kShort, bits},
+        {259, kShort, {recipe.deflate ? 8u : 1u}},
+        {262, kShort, {quint32(recipe.photometric)}},
+        {273, kLong, offsets},
+        {277, kShort, {quint32(recipe.samples)}},
+        {278, kLong, {quint32(recipe.rowsPerStrip)}},
+        {279, kLong, counts},
+        {284, kShort, {1}},
+    };
+    if (recipe.alpha) {
+        entries.append({338, kShort, {2}});
+    }
+    entries.append({339, kShort, formats});
+    // The header, the directory, the values that do not fit in it, then the pixel data, so
+    // that a file cut short loses pixel data only.
+    const auto packedBytes = [](const Entry& entry) {
+        return qsizetype(entry.values.size()) * (entry.type == kShort ? 2 : 4);
+    };
+    const quint32 valuesAt = 8 + 2 + quint32(entries.size()) * 12 + 4;
+    quint32 dataAt = valuesAt;
+    for (const Entry& entry : entries) {
+        dataAt += packedBytes(entry) > 4 ? quint32(packedBytes(entry)) : 0;
+    }
+    QByteArray directory = littleEndian(quint32(entries.size()), 2);
+    QByteArray values;
+    for (const Entry& entry : entries) {
+        QByteArray packed;
+        for (const quint32 value : entry.values) {
+            packed += littleEndian(entry.tag == 273 ? dataAt + value : value,
+                                   entry.type == kShort ? 2 : 4);
+        }
+        directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) +
+                     littleEndian(quint32(entry.values.size()), 4);
+        if (packed.size() <= 4) {
+            directory += packed + QByteArray(4 - packed.size(), '\0');
+        } else {
+            directory += littleEndian(valuesAt + quint32(values.size()), 4);
+            values += packed;
+        }
+    }
+    directory += littleEndian(0, 4);
+    return QByteArray("II*\0", 4) + littleEndian(8, 4) + directory + values + data;
+}
+
+QByteArray animatedWebP(int width, int height) {
+    // The frame's VP8L chunk, of a simple file's.
+    const QByteArray frame = webpOfOneColour(16, 16).mid(12);
+    const auto chunk = [](const char* tag, const QByteArray& data) {
+        return QByteArray(tag, 4) + littleEndian(quint32(data.size()), 4) + data +
+               (data.size() % 2 != 0 ? QByteArray(1, '\0') : QByteArray());
+    };
+    // Animated; the canvas's sides less one, in 24 bits each.
+    const QByteArray extended = QByteArray("\x02\0\0\0", 4) + littleEndian(quint32(width - 1), 3) +
+                                littleEndian(quint32(height - 1), 3);
+    // A background colour and a loop count of 0: for ever.
+    const QByteArray animation = littleEndian(0xFFFF'FFFFu, 4) + littleEndian(0, 2);
+    // At 0, 0, the frame's sides less one, 100 ms, no blending.
+    const QByteArray placed = littleEndian(0, 3) + littleEndian(0, 3) + littleEndian(15, 3) +
+                              littleEndian(15, 3) + littleEndian(100, 3) + QByteArray(1, '\0') +
+                              frame;
+    const QByteArray body = "WEBP" + chunk("VP8X", extended) + chunk("ANIM", animation) +
+                            chunk("ANMF", placed) + chunk("ANMF", placed);
+    return "RIFF" + littleEndian(quint32(body.size()), 4) + body;
+}
+
 QByteArray baselineJpeg(int width, int height) {
     return fromBytes(craftJpeg(sized(width, height)));
 }
@@ -270,6 +403,10 @@ QByteArray interlacedGifDeferringClear(int width, int height) {
     recipe.interlaced = true;
     recipe.fullTable = FullTable::Defer;
     return fromBytes(craftGif(recipe));
+}
+
+QByteArray bitFieldsBmp(int width, int height, quint32 headerBytes) {
+    return fromBytes(craftBitFieldsBmp(width, height, headerBytes));
 }
 
 QByteArray rleBmpOfRows(int width, int height, int rows) {

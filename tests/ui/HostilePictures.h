@@ -28,6 +28,29 @@ QByteArray webpOfOneColour(int width, int height);
 // `compression`.
 QByteArray greyTiff(int width, int height, quint16 compression);
 
+// A TIFF of one page as its tags describe it, little-endian, in strips of `rowsPerStrip` rows.
+// Its samples count up across each row; an alpha sample is 0 across the left half and full
+// across the right. With Deflate, every strip is the same rows of zeros stored once, so that a
+// picture of millions of rows takes a few hundred kilobytes.
+struct TiffRecipe {
+    int width = 64;
+    int height = 48;
+    int bitsPerSample = 8;
+    int samples = 1;      // with the alpha sample, if any
+    int sampleFormat = 1; // 1 unsigned, 2 signed, 3 floating point
+    int photometric = 1;  // 1 black is zero, 2 RGB
+    bool alpha = false;   // the last sample is unassociated alpha
+    bool deflate = false;
+    int rowsPerStrip = 16;
+};
+QByteArray tiffOf(const TiffRecipe& recipe);
+
+// A 32-bit BMP with bit fields in an info header of `headerBytes` (CraftedBmp.h).
+QByteArray bitFieldsBmp(int width, int height, quint32 headerBytes);
+
+// An animated WebP of two frames of 16 × 16 pixels on a canvas of width × height.
+QByteArray animatedWebP(int width, int height);
+
 // Files whose data stops short of their picture while the rest of the file is whole, from the
 // small encoders of tests/picture (CraftedGif.h, CraftedBmp.h, CraftedJpeg.h), and whole ones.
 // A GIF of 8-bit noise whose LZW codes end, end code and all, after `codedPixels` pixels.

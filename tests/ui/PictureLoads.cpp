@@ -31,6 +31,10 @@ Warning awaitLoad(Form1& window) {
             warning.text = box->text();
             warning.reason = box->informativeText();
             warning.textFormat = box->textFormat();
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                warning.labelFont = label->font();
+                warning.labelWidth = label->width();
+            }
         }
         modal->close();
     }

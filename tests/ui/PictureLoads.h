@@ -6,6 +6,7 @@
 #include "PngBytes.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 
@@ -18,6 +19,9 @@ struct Warning {
     QString text;
     QString reason;
     Qt::TextFormat textFormat = Qt::AutoText;
+    // The main text's label as it was laid out.
+    QFont labelFont;
+    int labelWidth = 0;
 };
 
 // Beyond the decoder's deadline, for a load to end.

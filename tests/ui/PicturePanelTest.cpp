@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -393,7 +394,8 @@ void PicturePanelTest::badFileKeepsPictureAndWarns() {
 
     QVERIFY2(warning.shown, "no message was shown");
     QCOMPARE(warning.icon, QMessageBox::Warning);
-    QVERIFY2(warning.text.contains(QDir::toNativeSeparators(path)), qPrintable(warning.text));
+    // Its end at least: a path too long for a line of the box is cut in its middle.
+    QVERIFY2(warning.text.contains(QFileInfo(path).fileName()), qPrintable(warning.text));
     QVERIFY2(warning.reason.contains(reason), qPrintable(warning.reason));
     QCOMPARE(panel()->picture().cacheKey(), builtIn);
 
