@@ -59,9 +59,15 @@ int nameWidth(const QWidget& box) {
 } // namespace
 
 QString shownFileName(const QString& fileName, const QFontMetrics& metrics, int width) {
-    const QString elided = metrics.elidedText(visibleCharacters(QDir::toNativeSeparators(fileName)),
-                                              Qt::ElideMiddle, width);
-    return QChar(kFirstStrongIsolate) + elided + QChar(kPopDirectionalIsolate);
+    // The label wraps a path after its separators, so only a folder or a name too wide for a line
+    // on its own is cut, in its middle, and a short name is never cut for a long folder.
+    QStringList parts =
+        visibleCharacters(QDir::toNativeSeparators(fileName)).split(QDir::separator());
+    for (QString& part : parts) {
+        part = metrics.elidedText(part, Qt::ElideMiddle, width);
+    }
+    return QChar(kFirstStrongIsolate) + parts.join(QDir::separator()) +
+           QChar(kPopDirectionalIsolate);
 }
 
 void warnPictureNotLoaded(QWidget* parent, const QString& fileName, const QString& reason) {

@@ -8,9 +8,9 @@ class QWidget;
 namespace orvik {
 
 // The file's name as the warning shows it: every character that would act on the text made
-// visible, cut in the middle to at most `width` pixels so that its end, the kind of file it
-// claims to be, stays in sight, and isolated from the sentence around it, so that the
-// direction of its letters cannot reorder the sentence.
+// visible, each folder and the name cut in the middle to at most `width` pixels so that the
+// name's end, the kind of file it claims to be, stays in sight, and isolated from the sentence
+// around it, so that the direction of its letters cannot reorder the sentence.
 QString shownFileName(const QString& fileName, const QFontMetrics& metrics, int width);
 
 // Tells the user, in a warning that keeps `parent` waiting until it is closed, that the picture

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -343,19 +344,21 @@ void HostilePictureTest::longNameKeepsItsEndInSight() {
     const QString ending = QStringLiteral("aaaa.png%1”.").arg(QChar(0x2069));
     QVERIFY2(warning.text.endsWith(ending), qPrintable(warning.text));
     QVERIFY2(warning.text.contains(QChar(0x2026)), qPrintable(warning.text));
-    // The name, the widest run of the text without a space, fits on a line of the label.
-    const QString* widest = nullptr;
-    const QStringList words = warning.text.split(QLatin1Char(' '));
-    for (const QString& word : words) {
-        if (widest == nullptr || word.size() > widest->size()) {
-            widest = &word;
-        }
+    // Laid out as the label lays it out, wrapping where the text may wrap, every line fits.
+    QTextLayout layout(warning.text, warning.labelFont);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(warning.labelWidth);
+        QVERIFY2(line.naturalTextWidth() <= warning.labelWidth,
+                 qPrintable(QStringLiteral("\"%1\" is %2 wide in a label of %3")
+                                .arg(warning.text.mid(line.textStart(), line.textLength()))
+                                .arg(line.naturalTextWidth())
+                                .arg(warning.labelWidth)));
     }
-    QVERIFY(widest != nullptr);
-    QVERIFY2(QFontMetrics(warning.labelFont).horizontalAdvance(*widest) <= warning.labelWidth,
-             qPrintable(QStringLiteral("%1 wide in a label of %2")
-                            .arg(QFontMetrics(warning.labelFont).horizontalAdvance(*widest))
-                            .arg(warning.labelWidth)));
+    layout.endLayout();
 }
 
 void HostilePictureTest::slowScalingIsToldByTheClock_data() {
