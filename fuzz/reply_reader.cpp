@@ -39,7 +39,7 @@ void requireChecked(const ReplyEvent& event, const ReplyReader& reader, const Re
     if (report.outcome > kLastDecoderOutcome ||
         (event.kind == Kind::Decoded) != (report.outcome == Outcome::Decoded) ||
         report.format > PictureFormat::Ico || report.refused > RefusedKind::Compressed ||
-        report.kind > PictureKind::DeepColour ||
+        report.kind > PictureKind::SlowShape ||
         event.reply.pixels > PixelFormat::Argb32Premultiplied) {
         fail("a reply's outcome and enums are the decoder's", "");
     }

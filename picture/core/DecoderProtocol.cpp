@@ -52,10 +52,8 @@ constexpr std::int64_t kLargestPixels = std::int64_t(INT32_MAX) * INT32_MAX;
 // No memory limit or need of a decoder is more than a terabyte.
 constexpr std::int64_t kLargestMemoryBytes = std::int64_t(1) << 40;
 // No limit of the budget is above these.
-constexpr std::int64_t kLargestPixelLimit = std::max(
-    {budget::kSequentialJpegPixels, budget::kArithmeticJpegPixels, budget::kFullDecodePixels});
-static_assert(budget::kArithmeticJpegScanBytes <= kPictureFileBytes &&
-              budget::kMultiScanJpegScanBytes <= kPictureFileBytes);
+constexpr std::int64_t kLargestPixelLimit =
+    std::max(budget::kSequentialJpegPixels, budget::kFullDecodePixels);
 
 constexpr NumberBounds kBounds[] = {
     {Outcome::TooManyPixels, kLargestPixels, kLargestPixelLimit, Relation::Over},
@@ -196,7 +194,7 @@ std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
         !inRange(wire.outcome, kLastDecoderOutcome) || !isFlag(wire.hasFormat) ||
         !inRange(wire.format, PictureFormat::Ico) ||
         !inRange(wire.refused, RefusedKind::Compressed) ||
-        !inRange(wire.kind, PictureKind::DeepColour) ||
+        !inRange(wire.kind, PictureKind::SlowShape) ||
         !inRange(wire.pixels, PixelFormat::Argb32Premultiplied) || wire.reserved[0] != 0 ||
         wire.reserved[1] != 0 || wire.reserved2 != 0 || !requestHolds(request)) {
         return std::nullopt;

@@ -43,8 +43,9 @@ enum class PictureKind : std::uint8_t {
     Plain,
     ProgressiveJpeg,
     ArithmeticJpeg,
-    SlowTiff,   // a TIFF whose compression decodes slowly: see tiffCodingPixels()
+    SlowTiff,   // a TIFF whose compression decodes slowly: see decodingCost()
     DeepColour, // more than 8 bits for each colour channel
+    SlowShape,  // stored in a shape that takes long to decode: tiles, planes, interlace
 };
 
 struct LoadReport {

@@ -6,6 +6,7 @@
 #include "IcoDirectory.h"
 #include "JpegLayout.h"
 #include "PictureBudget.h"
+#include "PngHeader.h"
 #include "TiffDirectory.h"
 #include "WatchedBytes.h"
 
@@ -81,6 +82,7 @@ struct Structure {
     std::optional<JpegLayout> jpeg;
     std::optional<IcoImage> icon;
     std::optional<TiffDirectory> tiff;
+    std::optional<PngHeader> png;
 };
 
 Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
@@ -106,6 +108,9 @@ Structure readStructure(PictureFormat format, std::span<const std::uint8_t> byte
         structure.whole = structure.tiff.has_value();
         break;
     case PictureFormat::Png:
+        // Without a header Qt's reader reads nothing either; the budget then counts the worst.
+        structure.png = readPngHeader(bytes);
+        break;
     case PictureFormat::WebP:
         break;
     }
@@ -130,10 +135,13 @@ PictureHeader headerOf(PictureFormat format, const Structure& structure,
     if (pixels == QImage::Format_Invalid) {
         pixels = QImage::Format_ARGB32;
     }
-    header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
+    // An icon's PNG is read by PNG's reader, with its copies.
+    const bool iconPng = structure.icon && structure.icon->png;
+    header.peakBytesPerPixel = peakBytesPerPixel(iconPng ? PictureFormat::Png : format, pixels);
     header.deepColour = isDeepColour(pixels);
     header.jpeg = structure.jpeg;
     header.tiff = structure.tiff;
+    header.png = structure.icon ? structure.icon->pngHeader : structure.png;
     return header;
 }
 

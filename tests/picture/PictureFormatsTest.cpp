@@ -4,6 +4,7 @@
 #include "BmpPixelData.h"
 #include "GifFirstFrame.h"
 #include "IcoDirectory.h"
+#include "PngHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -81,13 +82,15 @@ struct IconEntry {
     Bytes data;
 };
 
-Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth = 8) {
+Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth = 8, int colour = 6,
+                int interlace = 0) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     appendBe32(out, 13);
     out.insert(out.end(), {'I', 'H', 'D', 'R'});
     appendBe32(out, width);
     appendBe32(out, height);
-    out.insert(out.end(), {std::uint8_t(depth), 6, 0, 0, 0});
+    out.insert(out.end(),
+               {std::uint8_t(depth), std::uint8_t(colour), 0, 0, std::uint8_t(interlace)});
     return out;
 }
 
@@ -206,6 +209,14 @@ TEST(IcoDirectory, ChoosesTheLargestAndReadsItsOwnSize) {
     EXPECT_EQ(image->width, 6000);
     EXPECT_EQ(image->height, 5000);
     EXPECT_EQ(image->bitsPerChannel, 16);
+    ASSERT_TRUE(image->pngHeader);
+    EXPECT_EQ(image->pngHeader->colourType, 6);
+
+    // An icon's interlaced PNG is told as interlaced, as a PNG file of its own is.
+    const std::optional<IcoImage> interlaced =
+        largestIcoImage(ico({{256, pngHeader(4000, 3000, 8, 6, 1)}}));
+    ASSERT_TRUE(interlaced && interlaced->pngHeader);
+    EXPECT_TRUE(interlaced->pngHeader->interlaced);
 
     const std::optional<IcoImage> bitmap = largestIcoImage(ico({{32, dibHeader(32, 32)}}));
     ASSERT_TRUE(bitmap);
@@ -218,6 +229,28 @@ TEST(IcoDirectory, ImageBeyondTheEndIsNothing) {
     EXPECT_FALSE(largestIcoImage(cut(file, file.size() - 1)));
     EXPECT_FALSE(largestIcoImage(cut(file, 6 + 8)));
     EXPECT_FALSE(largestIcoImage(Bytes{0, 0, 1, 0, 0, 0}));
+}
+
+// What the budget needs of a PNG, read from its header chunk; a header cut short or of another
+// chunk is nothing.
+TEST(PngHeader, ReadsTheHeaderChunk) {
+    const std::optional<PngHeader> png = readPngHeader(pngHeader(8, 5'000'000, 16, 4, 1));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 8u);
+    EXPECT_EQ(png->height, 5'000'000u);
+    EXPECT_EQ(png->bitDepth, 16);
+    EXPECT_EQ(png->colourType, 4);
+    EXPECT_TRUE(png->interlaced);
+    EXPECT_FALSE(readPngHeader(pngHeader(8, 8, 8, 2, 0))->interlaced);
+
+    const Bytes whole = pngHeader(8, 8);
+    EXPECT_FALSE(readPngHeader(cut(whole, whole.size() - 1)));
+    Bytes otherChunk = whole;
+    otherChunk[12] = 'I', otherChunk[13] = 'D', otherChunk[14] = 'A', otherChunk[15] = 'T';
+    EXPECT_FALSE(readPngHeader(otherChunk));
+    Bytes notPng = whole;
+    notPng[1] = 'Q';
+    EXPECT_FALSE(readPngHeader(notPng));
 }
 
 } // namespace

@@ -233,7 +233,7 @@ std::vector<Row> rows() {
         {"a picture kind of none",
          answered(bytesOf(
              refusal(Outcome::Damaged, 0, 0,
-                     [](ReplyWire& w) { w.kind = std::uint8_t(PictureKind::DeepColour) + 1; }))),
+                     [](ReplyWire& w) { w.kind = std::uint8_t(PictureKind::SlowShape) + 1; }))),
          Kind::ProtocolError},
         {"a pixel format of none",
          answered(bytesOf(decoded([](ReplyWire& w) { w.pixels = 2; })) + pixels()),
