@@ -9,9 +9,9 @@ build="${BUILD_DIR:-$root/build}"
 runs="${RUNS:-3}"
 
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "picture-limits: RUNS must be a positive number" >&2; exit 2; }
-for tool in cjpeg djpeg; do
+for tool in djpeg tiffcp dwebp; do
     command -v "$tool" >/dev/null 2>&1 ||
-        { echo "picture-limits: $tool is not installed (libjpeg-turbo-progs; make deps)" >&2; exit 1; }
+        { echo "picture-limits: $tool is not installed (make deps)" >&2; exit 1; }
 done
 
 cmake --build "$build" --target orvik-bench-picture-limits >/dev/null
