@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 using namespace orvik;
+using namespace orvik::checks;
 using namespace orvik::fuzz;
 
 namespace {

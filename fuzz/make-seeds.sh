@@ -114,7 +114,7 @@ for options in "" "-grayscale" "-sample 1x1" "-sample 2x1" "-progressive" "-arit
 done
 cjpeg "$picture" | jpegtran -progressive -copy all | save "$jpeg_dir"
 
-# The decoder's messages (picture/core/DecoderProtocol.h), as printf escapes: NUMBER BYTES in
+# The decoder's messages (picture/protocol/Wire.h), as printf escapes: NUMBER BYTES in
 # little-endian order.
 le() {
     local i out=''

@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace orvik;
-using namespace orvik::decoder;
+using namespace orvik::protocol;
 using namespace orvik::fuzz;
 
 namespace {

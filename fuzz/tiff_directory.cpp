@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::checks;
 using namespace orvik::fuzz;
 
 namespace {

@@ -83,7 +83,7 @@ bool writeTiff(const QString& path, const QImage& image, const TiffCoding& codin
         TIFFSetField(file, TIFFTAG_EXTRASAMPLES, std::uint16_t(1), extra);
     }
     bool ok = TIFFSetField(file, TIFFTAG_COMPRESSION, coding.compression) != 0;
-    if (ok && coding.predictor != orvik::tiff::kNoPredictor) {
+    if (ok && coding.predictor != orvik::checks::tiff::kNoPredictor) {
         ok = TIFFSetField(file, TIFFTAG_PREDICTOR, coding.predictor) != 0;
     }
     if (ok && coding.lossless) {

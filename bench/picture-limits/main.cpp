@@ -39,6 +39,7 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::checks;
 
 namespace {
 

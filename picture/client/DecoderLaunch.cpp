@@ -1,7 +1,7 @@
 #include "DecoderLaunch.h"
 
-#include "DecoderProtocol.h"
 #include "Sanitizers.h"
+#include "Socket.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,13 +49,13 @@ void becomeDecoder(const DecoderLimits& limits, int socket, pid_t window) {
     setLimit(RLIMIT_CORE, 0, 0);
     const auto files = static_cast<rlim_t>(limits.openFiles);
     setLimit(RLIMIT_NOFILE, files, files);
-    if (socket == decoder::kSocket) {
+    if (socket == protocol::kSocket) {
         ::fcntl(socket, F_SETFD, 0);
-    } else if (::dup2(socket, decoder::kSocket) != decoder::kSocket) {
+    } else if (::dup2(socket, protocol::kSocket) != protocol::kSocket) {
         ::_exit(127);
     }
     // Every other descriptor closes when the program starts.
-    ::close_range(decoder::kSocket + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::close_range(protocol::kSocket + 1, ~0U, CLOSE_RANGE_CLOEXEC);
 }
 
 // Nothing of the window's environment: no display, bus, plugin path or library to preload for

@@ -1,6 +1,6 @@
 #include "DecoderLimits.h"
 
-#include "PictureBudget.h"
+#include "PictureLimits.h"
 #include "Sanitizers.h"
 
 namespace orvik {
@@ -17,7 +17,7 @@ DecoderLimits defaultDecoderLimits() {
     DecoderLimits limits;
     // The pixels, the mapped file and a copy of it (the WebP reader reads the file whole).
     limits.memoryBytes =
-        kAddressSanitizer ? 0 : budget::kDecodeBytes + 2 * kPictureFileBytes + kDecoderBaseBytes;
+        kAddressSanitizer ? 0 : kDecodeBytes + 2 * kPictureFileBytes + kDecoderBaseBytes;
     return limits;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoadReport.h"
-#include "PictureBudget.h"
+#include "PictureLimits.h"
 #include "UniqueFd.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "PictureLoader.h"
 
 #include "DecoderLaunch.h"
-#include "DecoderProtocol.h"
 #include "PictureFileSnapshot.h"
 #include "PictureMessages.h"
 #include "ReplyReader.h"
+#include "Socket.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -29,9 +29,10 @@ LoadReport reportOf(Outcome outcome, std::int64_t limit = 0) {
     return report;
 }
 
-QImage::Format imageFormat(decoder::PixelFormat pixels) {
-    return pixels == decoder::PixelFormat::Argb32Premultiplied ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32;
+QImage::Format imageFormat(protocol::PixelFormat pixels) {
+    return pixels == protocol::PixelFormat::Argb32Premultiplied
+               ? QImage::Format_ARGB32_Premultiplied
+               : QImage::Format_RGB32;
 }
 
 } // namespace
@@ -41,7 +42,7 @@ struct PictureLoader::Decoder {
     QProcess* process = nullptr; // owned by the loader, deleted once it has ended
     UniqueFd socket;
     std::unique_ptr<QSocketNotifier> readable; // goes before the socket it watches
-    decoder::ReplyReader reader;
+    protocol::ReplyReader reader;
     std::optional<SandboxState> sandbox; // once it has said hello
     bool requested = false;
 };
@@ -206,8 +207,8 @@ void PictureLoader::sendWhenReady() {
         finish(reportOf(Outcome::DecoderUnprotected));
         return;
     }
-    const decoder::Request request{size_.width(), size_.height()};
-    if (!decoder::sendRequest(d.socket.get(), request, file.get())) {
+    const protocol::Request request{size_.width(), size_.height()};
+    if (!protocol::sendRequest(d.socket.get(), request, file.get())) {
         endDecoder();
         finish(reportOf(Outcome::DecoderFailed));
         return;
@@ -240,8 +241,8 @@ void PictureLoader::readReply() {
     }
 }
 
-bool PictureLoader::heard(const decoder::ReplyEvent& event) {
-    using Kind = decoder::ReplyEvent::Kind;
+bool PictureLoader::heard(const protocol::ReplyEvent& event) {
+    using Kind = protocol::ReplyEvent::Kind;
     switch (event.kind) {
     case Kind::NeedMore:
         return true;

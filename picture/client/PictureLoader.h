@@ -20,7 +20,7 @@ class QSocketNotifier;
 
 namespace orvik {
 
-namespace decoder {
+namespace protocol {
 struct ReplyEvent;
 }
 struct PictureFileSnapshot;
@@ -80,7 +80,7 @@ private:
     void sendWhenReady();
     void readReply();
     // Acts on what the decoder said; false when that ended the decoder.
-    bool heard(const decoder::ReplyEvent& event);
+    bool heard(const protocol::ReplyEvent& event);
     void decoderEnded();
     void decoderNotStarted(int error);
     void finish(const LoadReport& report, QImage picture = {});

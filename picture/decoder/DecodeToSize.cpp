@@ -1,6 +1,7 @@
 #include "DecodeToSize.h"
 
 #include "BmpPixelData.h"
+#include "ContentKind.h"
 #include "DecodeWarnings.h"
 #include "GifFirstFrame.h"
 #include "IcoDirectory.h"
@@ -14,6 +15,8 @@
 #include <QImageReader>
 
 namespace orvik {
+
+using namespace checks;
 
 namespace {
 

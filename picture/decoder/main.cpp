@@ -3,8 +3,8 @@
 // the window hands it the file's bytes as a sealed memory file over the socket on descriptor 3
 // (DecoderProtocol.h), and it writes back the pixels or why there are none.
 #include "DecodeToSize.h"
-#include "DecoderProtocol.h"
 #include "DecoderSandbox.h"
+#include "Socket.h"
 
 #include <QThreadPool>
 
@@ -92,16 +92,16 @@ DecodedPicture decode(std::span<const std::uint8_t> bytes, QSize size, std::int6
 }
 
 bool reply(const DecodedPicture& decoded) {
-    decoder::Reply reply{decoded.report, decoder::PixelFormat::Rgb32};
+    protocol::Reply reply{decoded.report, protocol::PixelFormat::Rgb32};
     if (decoded.picture.format() == QImage::Format_ARGB32_Premultiplied) {
-        reply.pixels = decoder::PixelFormat::Argb32Premultiplied;
+        reply.pixels = protocol::PixelFormat::Argb32Premultiplied;
     }
     std::span<const std::uint8_t> pixels;
     if (decoded.report.outcome == Outcome::Decoded) {
         pixels = {decoded.picture.constBits(),
                   static_cast<std::size_t>(decoded.picture.sizeInBytes())};
     }
-    return decoder::sendReply(decoder::kSocket, reply, pixels);
+    return protocol::sendReply(protocol::kSocket, reply, pixels);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ int main() {
     // The window sends a file only to a decoder that says its sandbox holds; one that does not
     // hold ends here all the same, whatever a window might send it.
     const SandboxState sandbox = enterSandbox();
-    if (!decoder::sendHello(decoder::kSocket, sandbox)) {
+    if (!protocol::sendHello(protocol::kSocket, sandbox)) {
         std::_Exit(kNoRequest);
     }
     if (!sandbox.required()) {
@@ -136,8 +136,8 @@ int main() {
     QThreadPool::globalInstance()->setStackSize(kThreadStackBytes);
 
     int memoryFile = -1;
-    const std::optional<decoder::Request> request =
-        decoder::receiveRequest(decoder::kSocket, memoryFile);
+    const std::optional<protocol::Request> request =
+        protocol::receiveRequest(protocol::kSocket, memoryFile);
     if (!request) {
         std::_Exit(kNoRequest);
     }

@@ -3,6 +3,7 @@
 // anyway. Run as the window runs it, its hello says the filter holds.
 #include "ForbidSeccomp.h"
 #include "ReplyReader.h"
+#include "Socket.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 #include <unistd.h>
 
 using namespace orvik;
-using namespace orvik::decoder;
+using namespace orvik::protocol;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // when it cannot enter its sandbox.
 #include "DecoderLaunch.h"
 #include "DecoderLimits.h"
-#include "DecoderProtocol.h"
 #include "ProcessProbe.h"
+#include "Socket.h"
 #include "UniqueFd.h"
 
 #include <QBuffer>
@@ -86,9 +86,9 @@ UniqueFd sealed(const QByteArray& bytes) {
 // until it closes its end, or the wait ends.
 QByteArray decode(StartedDecoder& decoder, const QByteArray& file) {
     const UniqueFd memory = sealed(file);
-    const decoder::Request request{kPanel.width(), kPanel.height()};
+    const protocol::Request request{kPanel.width(), kPanel.height()};
     // A decoder that has ended already takes no request; what it wrote still tells.
-    decoder::sendRequest(decoder.socket.get(), request, memory.get());
+    protocol::sendRequest(decoder.socket.get(), request, memory.get());
     QByteArray received;
     QElapsedTimer clock;
     clock.start();

@@ -6,7 +6,7 @@
 // bytes after its reply; "huge" refuses with numbers no picture has; "unprotected" says its
 // seccomp filter does not hold, then decodes whatever it is sent. "whole" and "damaged" answer
 // as a decoder does, so that the loader is seen to take these bytes when nothing is wrong.
-#include "DecoderProtocol.h"
+#include "Socket.h"
 
 #include <atomic>
 #include <climits>
@@ -37,11 +37,11 @@ template <typename... Wire> void writeTogether(const Wire&... messages) {
     (bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&messages),
                   reinterpret_cast<const std::uint8_t*>(&messages) + sizeof messages),
      ...);
-    decoder::writeAll(decoder::kSocket, bytes.data(), bytes.size());
+    protocol::writeAll(protocol::kSocket, bytes.data(), bytes.size());
 }
 
-decoder::Reply refusal(Outcome outcome) {
-    decoder::Reply reply;
+protocol::Reply refusal(Outcome outcome) {
+    protocol::Reply reply;
     reply.report.outcome = outcome;
     return reply;
 }
@@ -55,19 +55,19 @@ decoder::Reply refusal(Outcome outcome) {
 } // namespace
 
 int main() {
-    const decoder::HelloWire hello = decoder::toWire(sandbox());
+    const protocol::HelloWire hello = protocol::toWire(sandbox());
     if (kWay == "early") {
-        writeTogether(hello, decoder::toWire(refusal(Outcome::Damaged), 0));
+        writeTogether(hello, protocol::toWire(refusal(Outcome::Damaged), 0));
         waitForEver();
     }
     if (kWay == "twice") {
         writeTogether(hello, hello);
         waitForEver();
     }
-    decoder::sendHello(decoder::kSocket, sandbox());
+    protocol::sendHello(protocol::kSocket, sandbox());
     int memoryFile = -1;
-    const std::optional<decoder::Request> request =
-        decoder::receiveRequest(decoder::kSocket, memoryFile);
+    const std::optional<protocol::Request> request =
+        protocol::receiveRequest(protocol::kSocket, memoryFile);
     if (!request || kWay == "stall") {
         waitForEver();
     }
@@ -75,27 +75,27 @@ int main() {
         for (std::atomic<unsigned long> n = 0;; n.fetch_add(1, std::memory_order_relaxed)) {
         }
     }
-    decoder::Reply decoded = refusal(Outcome::Decoded);
-    std::vector<std::uint8_t> white(decoder::pixelBytesOf(*request), 0xFF);
+    protocol::Reply decoded = refusal(Outcome::Decoded);
+    std::vector<std::uint8_t> white(protocol::pixelBytesOf(*request), 0xFF);
     if (kWay == "whole" || kWay == "unprotected") {
-        decoder::sendReply(decoder::kSocket, decoded, white);
+        protocol::sendReply(protocol::kSocket, decoded, white);
     } else if (kWay == "short") {
-        writeTogether(decoder::toWire(decoded, decoder::pixelBytesOf(*request)));
-        decoder::writeAll(decoder::kSocket, white.data(), white.size() / 2);
+        writeTogether(protocol::toWire(decoded, protocol::pixelBytesOf(*request)));
+        protocol::writeAll(protocol::kSocket, white.data(), white.size() / 2);
         return 0;
     } else if (kWay == "damaged") {
-        decoder::sendReply(decoder::kSocket, refusal(Outcome::Damaged), {});
+        protocol::sendReply(protocol::kSocket, refusal(Outcome::Damaged), {});
     } else if (kWay == "extra") {
-        writeTogether(decoder::toWire(refusal(Outcome::Damaged), 0), hello);
+        writeTogether(protocol::toWire(refusal(Outcome::Damaged), 0), hello);
     } else if (kWay == "huge") {
-        decoder::Reply huge = refusal(Outcome::TooManyPixels);
+        protocol::Reply huge = refusal(Outcome::TooManyPixels);
         huge.report.width = -1;
         huge.report.height = INT32_MIN;
         huge.report.amount = INT64_MAX;
         huge.report.limit = INT64_MIN;
-        writeTogether(decoder::toWire(huge, 0));
+        writeTogether(protocol::toWire(huge, 0));
     } else if (kWay == "lie") {
-        decoder::ReplyWire wire = decoder::toWire(refusal(Outcome::Damaged), 0);
+        protocol::ReplyWire wire = protocol::toWire(refusal(Outcome::Damaged), 0);
         wire.outcome = 200;
         writeTogether(wire);
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace orvik;
+using namespace orvik::checks;
 using namespace orvik::test;
 
 namespace {

@@ -1,7 +1,7 @@
 // Formats told apart by content alone, and the structure checks that find a GIF, BMP or icon
 // file cut short where Qt's readers would say nothing.
-#include "PictureFormats.h"
 #include "BmpPixelData.h"
+#include "ContentKind.h"
 #include "GifFirstFrame.h"
 #include "IcoDirectory.h"
 #include "PngHeader.h"
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::checks;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace orvik;
-using namespace orvik::decoder;
+using namespace orvik::protocol;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace orvik;
+using namespace orvik::checks;
 
 namespace {
 

@@ -1,0 +1,101 @@
+#include "ContentKind.h"
+
+#include "ByteView.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+
+namespace orvik::checks {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool startsWith(Bytes bytes, std::string_view signature) {
+    return bytes.size() >= signature.size() &&
+           std::equal(signature.begin(), signature.end(), bytes.begin(),
+                      [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+}
+
+// "BM" alone starts many files; the size of the header that follows tells a bitmap apart.
+bool isBmp(Bytes bytes) {
+    constexpr std::size_t kInfoHeaderAt = 14;
+    std::uint32_t infoHeaderSize = 0;
+    if (!startsWith(bytes, "BM") || !ByteView(bytes).le32(kInfoHeaderAt, infoHeaderSize)) {
+        return false;
+    }
+    constexpr std::array<std::uint32_t, 6> kInfoHeaderSizes{12, 40, 52, 56, 108, 124};
+    return std::ranges::find(kInfoHeaderSizes, infoHeaderSize) != kInfoHeaderSizes.end();
+}
+
+bool isWebP(Bytes bytes) {
+    return startsWith(bytes, "RIFF") && bytes.size() >= 12 && startsWith(bytes.subspan(8), "WEBP");
+}
+
+// An icon directory: reserved 0, type 1 (2 would be a cursor), at least one image.
+bool isIco(Bytes bytes) {
+    return startsWith(bytes, std::string_view("\0\0\1\0", 4)) && bytes.size() >= 6 &&
+           (bytes[4] != 0 || bytes[5] != 0);
+}
+
+// Text that opens an SVG element near its start, after any byte-order mark, XML declaration,
+// comments or doctype.
+bool isSvg(Bytes bytes) {
+    constexpr std::size_t kLookAhead = 4096;
+    const Bytes start = bytes.first(std::min(bytes.size(), kLookAhead));
+    std::size_t at = startsWith(start, "\xEF\xBB\xBF") ? 3 : 0;
+    while (at < start.size() && std::isspace(start[at])) {
+        ++at;
+    }
+    if (at == start.size() || start[at] != '<') {
+        return false;
+    }
+    constexpr std::string_view kElement = "<svg";
+    return std::search(start.begin() + static_cast<std::ptrdiff_t>(at), start.end(),
+                       kElement.begin(), kElement.end(),
+                       [](std::uint8_t b, char c) { return std::tolower(b) == c; }) != start.end();
+}
+
+} // namespace
+
+ContentKind contentKind(Bytes bytes) {
+    if (startsWith(bytes, "\xFF\xD8\xFF")) {
+        return {PictureFormat::Jpeg};
+    }
+    if (startsWith(bytes, "\x89PNG\r\n\x1A\n")) {
+        return {PictureFormat::Png};
+    }
+    if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a")) {
+        return {PictureFormat::Gif};
+    }
+    if (isBmp(bytes)) {
+        return {PictureFormat::Bmp};
+    }
+    if (isWebP(bytes)) {
+        return {PictureFormat::WebP};
+    }
+    // Classic TIFF, and BigTIFF's 64-bit offsets ("+"), which the TIFF reader reads as well.
+    if (startsWith(bytes, std::string_view("II*\0", 4)) ||
+        startsWith(bytes, std::string_view("MM\0*", 4)) ||
+        startsWith(bytes, std::string_view("II+\0", 4)) ||
+        startsWith(bytes, std::string_view("MM\0+", 4))) {
+        return {PictureFormat::Tiff};
+    }
+    if (isIco(bytes)) {
+        return {PictureFormat::Ico};
+    }
+    if (startsWith(bytes, "\x8AMNG\r\n\x1A\n") || startsWith(bytes, "\x8BJNG\r\n\x1A\n")) {
+        return {std::nullopt, RefusedKind::Animation};
+    }
+    if (isSvg(bytes)) {
+        return {std::nullopt, RefusedKind::Drawing};
+    }
+    if (startsWith(bytes, "\x1F\x8B")) {
+        return {std::nullopt, RefusedKind::Compressed};
+    }
+    return {};
+}
+
+} // namespace orvik::checks
