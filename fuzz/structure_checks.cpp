@@ -17,6 +17,8 @@
 #include "PngHeader.h"
 #include "Require.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -120,8 +122,9 @@ void checkPngHeader(Bytes bytes) {
     }
     PictureHeader header;
     header.format = PictureFormat::Png;
-    header.width = png->width;
-    header.height = png->height;
+    // The decoder's sides are Qt's, at most INT32_MAX each.
+    header.width = std::min<std::int64_t>(png->width, INT32_MAX);
+    header.height = std::min<std::int64_t>(png->height, INT32_MAX);
     header.peakBytesPerPixel = png->bitDepth > 8 ? 24 : 8;
     header.png = png;
     const LoadReport verdict = judgeBudget(header);

@@ -15,7 +15,7 @@ namespace orvik::checks {
 // What a picture file's header says, before any of its image data is decoded.
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
-    std::int64_t width = 0;
+    std::int64_t width = 0; // each side at most INT32_MAX, as Qt's readers give them
     std::int64_t height = 0;
     // The bytes each pixel takes at the peak of decoding and scaling it: the decoded pixel, the
     // reader's own working copy and the copy that scaling makes, where they make one.

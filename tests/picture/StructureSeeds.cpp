@@ -1,4 +1,4 @@
-// Writes small GIF, BMP and icon files of the tests' own encoders into a folder, as the seed
+// Writes small GIF, BMP, PNG and icon files of the tests' own encoders into a folder, as the seed
 // corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
 // and files whose data stops short, so that the fuzzer starts from every path of the checks.
 #include "CraftedBmp.h"
@@ -42,6 +42,13 @@ Bytes icon() {
     return out;
 }
 
+// The start of an interlaced PNG of 16-bit colour with alpha: its header chunk and an end.
+Bytes interlacedPng() {
+    return {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13,   'I',  'H',  'D',
+            'R',  0,    0,    0x10, 0,    0,    0,    0x08, 0,   16,  6,   0,    0,    1,    0x12,
+            0x34, 0x56, 0x78, 0,    0,    0,    0,    'I',  'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
         {"rle4-size-0.bmp", craftRleBmp(rle4)},
         {"rle8-three-rows.bmp", craftRleBmp(cut)},
         {"two-images.ico", icon()},
+        {"interlaced-16bit-alpha.png", interlacedPng()},
     };
     for (const auto& [name, bytes] : files) {
         std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
