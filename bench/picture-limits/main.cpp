@@ -9,6 +9,7 @@
 // the files between runs (they take minutes to write); by default they go when it ends.
 // ORVIK_BENCH_ROWS picks rows by their file's name (a regular expression).
 #include "BenchPictures.h"
+#include "IcoDirectory.h"
 #include "JpegLayout.h"
 #include "LimitFiles.h"
 #include "PictureBudget.h"
@@ -81,7 +82,10 @@ QImage noisier(QImage image, int noise) {
     const int depth = image.depth();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (depth == 16) {
+            if (depth == 8) {
+                std::uint8_t& grey = image.scanLine(y)[x];
+                grey = std::uint8_t(add(grey, next(), 255));
+            } else if (depth == 16) {
                 quint16& grey = reinterpret_cast<quint16*>(image.scanLine(y))[x];
                 grey = quint16(add(grey, next() * 257, 65535));
             } else if (depth == 64) {
@@ -238,7 +242,8 @@ bool writeJpegWithin(const QString& path, const QImage& image, bool fullColour, 
 
 // The pixels of a JPEG of this coding and scans that the budget allows with as little data as
 // a picture has: the writer then trades quality for the data the budget leaves.
-std::int64_t jpegPixels(double samplesPerPixel, int scans, bool arithmetic, int width) {
+std::int64_t jpegPixels(double samplesPerPixel, int scans, bool arithmetic, int width,
+                        double bytesPerSample) {
     return allowedPixels(
         [=](QSize size) {
             JpegLayout layout;
@@ -250,9 +255,8 @@ std::int64_t jpegPixels(double samplesPerPixel, int scans, bool arithmetic, int 
             layout.progressive = scans > 1;
             layout.arithmetic = arithmetic;
             layout.samplesPerPixel = samplesPerPixel;
-            // A picture of grain holds at least a bit a sample.
             layout.scanBytes = static_cast<std::int64_t>(double(size.width()) * size.height() *
-                                                         samplesPerPixel / 8);
+                                                         samplesPerPixel * bytesPerSample);
             return jpegHeader(layout);
         },
         width);
@@ -268,6 +272,8 @@ struct JpegRow {
     std::vector<int> singles;
     std::vector<int> passes;
     int width = kWidth;
+    // Grain added to the photo's, so that every scan carries as much data as it can.
+    int noise = 0;
 };
 
 int scansOf(const JpegRow& row) {
@@ -283,17 +289,18 @@ int scansOf(const JpegRow& row) {
 
 Row jpegRow(const JpegRow& jpeg) {
     const int scans = scansOf(jpeg);
-    const std::int64_t pixels =
-        jpegPixels(jpeg.samplesPerPixel, scans, jpeg.arithmetic, jpeg.width);
+    const std::int64_t pixels = jpegPixels(jpeg.samplesPerPixel, scans, jpeg.arithmetic, jpeg.width,
+                                           jpeg.noise > 0 ? 0.6 : 0.125);
     const QString name = QStringLiteral("%1-%2mp-%3-scans.jpg")
                              .arg(QLatin1String(jpeg.name))
                              .arg(pixels / 1'000'000)
                              .arg(scans);
     return {QString::fromLatin1(jpeg.limit), name, [=](const QString& path) {
                 const bool grey = jpeg.samplesPerPixel == 1;
-                const QImage image =
+                const QImage image = noisier(
                     photo(sizeFor(pixels, jpeg.width),
-                          grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32, kJpegGrain);
+                          grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32, kJpegGrain),
+                    jpeg.noise);
                 const int components = grey ? 1 : 3;
                 return writeJpegWithin(path, image, jpeg.samplesPerPixel == 3, jpeg.arithmetic,
                                        jpeg.singles.empty()
@@ -422,7 +429,6 @@ const std::vector<TiffRow>& tiffRows() {
         {"JPEG", {tiff::kJpeg, kPlain}},
         {"WebP", {tiff::kWebP, kPlain}},
         {"LERC", {tiff::kLerc, kPlain}},
-        {"none, tiles 16", {tiff::kNone, kPlain, 16, 16}},
         {"LZW, predictor, tiles 16", {tiff::kLzw, kPredictor, 16, 16}},
         {"Deflate, predictor, planar, tiles 16", {tiff::kAdobeDeflate, kPredictor, 16, 16, true}},
         {"Deflate, predictor, planar", {tiff::kAdobeDeflate, kPredictor, 16, 0, true}},
@@ -486,6 +492,34 @@ std::vector<Row> rows() {
         {"JPEG, progressive", "progressive-444-500-scans", 3, false, {60, 63, 63}, {3, 3, 2}, 2000},
         {"JPEG, progressive", "progressive-grey", 1, false, {36}, {1}},
         {"JPEG, progressive", "progressive-grey-approximation", 1, false, {63}, {4}},
+        // The same with as much data as each scan holds.
+        {"JPEG, arithmetic", "arithmetic-progressive-grey-noise", 1, true, {5}, {10}, kWidth, 48},
+        {"JPEG, arithmetic", "arithmetic-420-noise", 1.5, true, {}, {}, kWidth, 48},
+        {"JPEG, progressive",
+         "progressive-444-500-scans-noise",
+         3,
+         false,
+         {60, 63, 63},
+         {3, 3, 2},
+         2000,
+         48},
+        {"JPEG, progressive",
+         "progressive-444-approximation-noise",
+         3,
+         false,
+         {19, 19, 19},
+         {2, 2, 2},
+         kWidth,
+         48},
+        {"JPEG, progressive", "progressive-grey-noise", 1, false, {36}, {1}, kWidth, 48},
+        {"JPEG, progressive",
+         "progressive-420-noise",
+         1.5,
+         false,
+         {39, 7, 7},
+         {1, 1, 1},
+         kWidth,
+         48},
     };
     for (const JpegRow& jpeg : jpegs) {
         all.push_back(jpegRow(jpeg));
@@ -546,11 +580,12 @@ std::vector<Row> rows() {
           PngRow{"ico-png-16bit-alpha", QImage::Format_RGBA64, 24, false},
           PngRow{"ico-png-8bit-alpha-interlaced", QImage::Format_ARGB32, 8, true}}) {
         const std::int64_t pixels = pngPixels(png, PictureFormat::Ico, 4096);
-        all.push_back({"ICO", QString::fromLatin1(png.name) + ".ico", [=](const QString& path) {
+        all.push_back({"ICO", QString::fromLatin1(png.name) + ".ico",
+                       fitted(pixels, 4096, [png](const QString& path, QSize size, int noise) {
                            const QByteArray bytes =
-                               pngBytes(photo(sizeFor(pixels, 4096), png.format), png.interlaced);
+                               pngBytes(noisier(photo(size, png.format), noise), png.interlaced);
                            return !bytes.isEmpty() && writePngIcon(path, bytes, 32);
-                       }});
+                       })});
     }
     for (const TiffRow& tiff : tiffRows()) {
         const std::int64_t pixels = tiffPixels(tiff.coding, tiff.format, kWidth);
@@ -660,6 +695,18 @@ std::function<double()> referenceFor(const QString& path, const QString& scratch
     return {};
 }
 
+// The picture's size as the budget counts it: an icon's by its largest image's own header.
+QSize pictureSize(const QString& path) {
+    QFile file(path);
+    if (path.endsWith(QStringLiteral(".ico")) && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        const auto icon = largestIcoImage(std::span(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+        return icon ? QSize(icon->width, icon->height) : QSize();
+    }
+    return QImageReader(path).size();
+}
+
 struct Slowest {
     QString file;
     double ms1 = 0;
@@ -737,8 +784,7 @@ int main(int argc, char** argv) {
                 references.push_back(reference());
             }
         }
-        QImageReader reader(path);
-        const QSize pixels = reader.size();
+        const QSize pixels = pictureSize(path);
         const double ms1 = median(times[0]);
         const double ms2 = median(times[1]);
         const double ratio = references.empty() ? 0 : std::max(ms1, ms2) / median(references);

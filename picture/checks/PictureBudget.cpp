@@ -30,15 +30,17 @@ inline constexpr double kArithmeticByte = 120.0;
 inline constexpr double kCoefficientSample = 4.0;
 inline constexpr double kScanPixel = 0.7;
 // PNG: each pixel, each byte of its samples inflated and unfiltered; 16-bit samples are
-// converted once more. Adam7's seven passes cost about twice the plain picture.
+// converted once more. Adam7's seven passes cost about 1.6 times the plain picture. An icon's
+// reader copies the PNG's picture once more.
 inline constexpr double kPngPixel = 6.0;
 inline constexpr double kPngSampleByte = 5.0;
-inline constexpr double kPngDeepPixel = 20.0;
-inline constexpr double kInterlaceFactor = 2.0;
+inline constexpr double kPngDeepPixel = 35.0;
+inline constexpr double kInterlaceFactor = 1.6;
+inline constexpr double kIconPngPixel = 6.0;
 inline constexpr double kGifPixel = 14.0;
 inline constexpr double kBmpPixel = 8.0;
 // WebP, the slower of lossy and lossless, which a header of the file does not tell apart here.
-inline constexpr double kWebPPixel = 40.0;
+inline constexpr double kWebPPixel = 45.0;
 // TIFF: every pixel goes through the library's RGBA conversion; each compression unpacks each
 // byte of samples at its own speed and sets up each strip or tile at its own cost. Samples in
 // planes are gathered once more for each pixel.
@@ -69,8 +71,8 @@ constexpr std::array kTiffCodings{
     TiffCoding{tiff::kPackBits, 2.0, 500},
     TiffCoding{tiff::kPixarLog, 6.0, 2500},
     TiffCoding{tiff::kLerc, 4.0, 2500},
-    // Data that hardly compresses, each byte coded, unpacks about 75 ms for each MB.
-    TiffCoding{tiff::kLzma, 75.0, 5000},
+    // Data that hardly compresses, each byte coded, unpacks about 85 ms for each MB.
+    TiffCoding{tiff::kLzma, 85.0, 5000},
     TiffCoding{tiff::kZstd, 3.0, 2500},
     // Its strips and tiles are WebP pictures of their own, each started afresh.
     TiffCoding{tiff::kWebP, 12.0, 17000},
@@ -171,6 +173,9 @@ std::optional<DecodingCost> decodingCost(const PictureHeader& header) {
     }
     if (header.png) {
         addPng(cost, *header.png);
+        if (header.format == PictureFormat::Ico) {
+            cost.pixelNs += ns::kIconPngPixel;
+        }
         return cost;
     }
     switch (header.format) {

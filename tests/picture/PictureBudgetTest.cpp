@@ -77,6 +77,14 @@ PictureHeader png(std::int64_t pixels, int peakBytesPerPixel, bool deep = false)
     return header;
 }
 
+// A BMP of `pixels` in one row, which its reader decodes at `peakBytesPerPixel`.
+PictureHeader bitmap(std::int64_t pixels, int peakBytesPerPixel) {
+    PictureHeader header = png(pixels, peakBytesPerPixel);
+    header.format = PictureFormat::Bmp;
+    header.png.reset();
+    return header;
+}
+
 PngHeader pngOf(std::int64_t pixels, int depth, int colour, bool interlaced) {
     PngHeader png;
     png.width = static_cast<std::uint32_t>(pixels);
@@ -171,16 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"hierarchical_jpeg", unsupported(8, false, true), O::UnsupportedJpeg},
         Case{"full_decode_pixels", png(40'000'000, 4), O::Decoded},
         Case{"full_decode_pixels_past", png(40'000'001, 4), O::TooManyPixels, 40'000'000},
-        Case{"full_decode_memory", png(256 * kMiB / 16, 16, true), O::Decoded},
-        Case{"full_decode_memory_past", png(256 * kMiB / 16 + 1, 16, true), O::TooManyPixels,
+        Case{"full_decode_memory", bitmap(256 * kMiB / 16, 16), O::Decoded},
+        Case{"full_decode_memory_past", bitmap(256 * kMiB / 16 + 1, 16), O::TooManyPixels,
              256 * kMiB / 16},
-        Case{"png_interlaced", pngFile(23'809'523, true, 8, 2), O::Decoded},
-        Case{"png_interlaced_past", pngFile(23'809'524, true, 8, 2), O::TooManyPixels, 23'809'523},
+        Case{"png_interlaced", pngFile(29'761'904, true, 8, 2), O::Decoded},
+        Case{"png_interlaced_past", pngFile(29'761'905, true, 8, 2), O::TooManyPixels, 29'761'904},
         // An icon's PNG is judged as the PNG file it is: interlaced, with alpha.
-        Case{"icon_png_interlaced", pngFile(19'230'769, true, 8, 6, PictureFormat::Ico),
+        Case{"icon_png_interlaced", pngFile(21'008'403, true, 8, 6, PictureFormat::Ico),
              O::Decoded},
-        Case{"icon_png_interlaced_past", pngFile(19'230'770, true, 8, 6, PictureFormat::Ico),
-             O::TooManyPixels, 19'230'769},
+        Case{"icon_png_interlaced_past", pngFile(21'008'404, true, 8, 6, PictureFormat::Ico),
+             O::TooManyPixels, 21'008'403},
         // 16 × 16 tiles of WebP with alpha: each tile a WebP picture of its own.
         Case{"tiff_webp_tiles", tiledTiff(4096, 1984, tiff::kWebP, 4, false), O::Decoded},
         Case{"tiff_webp_tiles_past", tiledTiff(4096, 2000, tiff::kWebP, 4, false), O::TooManyPixels,
@@ -194,7 +202,7 @@ TEST(Budget, SlowShapesAreToldAsTheirShape) {
     const LoadReport tiles = judgeBudget(tiledTiff(4096, 2000, tiff::kWebP, 4, false));
     EXPECT_EQ(tiles.kind, PictureKind::SlowShape);
     EXPECT_EQ(tiles.amount, 4096 * 2000);
-    EXPECT_EQ(judgeBudget(pngFile(23'809'524, true, 8, 2)).kind, PictureKind::SlowShape);
+    EXPECT_EQ(judgeBudget(pngFile(29'761'905, true, 8, 2)).kind, PictureKind::SlowShape);
     EXPECT_EQ(judgeBudget(pngFile(40'000'001, false, 8, 2)).kind, PictureKind::Plain);
     EXPECT_EQ(judgeBudget(arithmeticProgressive(41'152'264, 10)).kind, PictureKind::ArithmeticJpeg);
     // The same TIFF in strips costs less than half as much.
@@ -280,7 +288,7 @@ TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
     deep.tiff->samplesPerPixel = 4;
     deep.tiff->bitsPerSample = 16;
     for (auto [header, pixels] :
-         {std::pair{rgb, std::int64_t{4'291'845}}, std::pair{deep, std::int64_t{1'644'736}}}) {
+         {std::pair{rgb, std::int64_t{3'802'281}}, std::pair{deep, std::int64_t{1'453'488}}}) {
         header.width = pixels;
         EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
         header.width = pixels + 1;
