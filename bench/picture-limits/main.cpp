@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 using namespace orvik;
@@ -153,10 +154,8 @@ bool writeWith(const QString& path, const QImage& image, const char* format, int
 // in `passes` passes of successive approximation.
 std::vector<JpegScan> scanScript(int components, const std::vector<int>& singles,
                                  const std::vector<int>& passes) {
-    std::vector<int> all;
-    for (int c = 0; c < components; ++c) {
-        all.push_back(c);
-    }
+    std::vector<int> all(static_cast<std::size_t>(components));
+    std::iota(all.begin(), all.end(), 0);
     std::vector<JpegScan> script{{all, 0, 0, 0, 1}, {all, 0, 0, 1, 0}};
     for (int c = 0; c < components; ++c) {
         std::vector<std::pair<int, int>> bands;
@@ -353,7 +352,7 @@ std::int64_t pngPixels(const PngRow& row, PictureFormat format, int width) {
         width);
 }
 
-bool writePngRow(const QString& path, QImage image, bool interlaced) {
+bool writePngRow(const QString& path, const QImage& image, bool interlaced) {
     // Qt's writer writes a plain PNG of any format; the PNG library an interlaced one.
     return interlaced ? writePng(path, image, true) : writeWith(path, image, "png");
 }
