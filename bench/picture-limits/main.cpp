@@ -1,9 +1,11 @@
-// Benchmark of the limits of Picture › Load: the slowest file each row of the limits table
-// allows (README, "Picture › Load"), made at run time at that row's limit, each loaded as the
-// window loads it (PictureLoader, the decoder process under its limits and its deadline), the
-// decoder started beforehand as the open-file dialog starts it. Beside each time: the machine's
-// load (/proc/loadavg) as the row starts, and the time against `djpeg -scale 1/8` on the
-// largest sequential JPEG in the same run, the JPEG library's own least decode.
+// Benchmark of the limits of Picture › Load: for every row of the limits table (README,
+// "Picture › Load"), the candidate worst shapes a file of it may have (strips and tiles, planes,
+// interlace, arithmetic coding with several scans, passes of successive approximation, alpha,
+// 16-bit samples, an icon's PNG), each made at run time at the most the budget allows it, and
+// loaded as the window loads it (PictureLoader, the decoder process under its limits and its
+// deadline, started beforehand as the open-file dialog starts it) at the panel's size and twice
+// it. Beside each: the format's own tool on the same file in the same rounds, the decoder's
+// peak memory, and at the end the slowest file of each row with the machine's load.
 //
 // orvik-bench-picture-limits [RUNS]  (default 3). ORVIK_BENCH_FILES names a folder that keeps
 // the files between runs (they take minutes to write); by default they go when it ends.

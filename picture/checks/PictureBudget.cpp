@@ -26,7 +26,7 @@ namespace ns {
 inline constexpr double kHuffmanSample = 2.0;
 inline constexpr double kHuffmanByte = 6.0;
 inline constexpr double kArithmeticSample = 8.0;
-inline constexpr double kArithmeticByte = 120.0;
+inline constexpr double kArithmeticByte = 150.0;
 inline constexpr double kCoefficientSample = 4.0;
 inline constexpr double kScanPixel = 0.7;
 // PNG: each pixel, each byte of its samples inflated and unfiltered; 16-bit samples are
