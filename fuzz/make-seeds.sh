@@ -126,7 +126,7 @@ le() {
 # The reader's input first: the request's width and height less one, the size of the pieces
 # (0: whole), whether the window asks once it has the hello.
 input() { le "$1" 1; le "$2" 1; le "$3" 1; le "$4" 1; }
-header() { le 0x4F52564B 4; le 2 2; le "$1" 1; le 0 1; le "$2" 4; le 0 4; }
+header() { le 0x4F52564B 4; le 4 2; le "$1" 1; le 0 1; le "$2" 4; le 0 4; }
 # SECCOMP
 hello() { header 1 24; le 1 1; le "$1" 1; le 1 1; le 0 1; le 4 4; }
 # OUTCOME HAS_FORMAT FORMAT KIND PIXELS WIDTH HEIGHT PIXEL_BYTES AMOUNT LIMIT

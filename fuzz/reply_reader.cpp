@@ -38,9 +38,9 @@ void requireChecked(const ReplyEvent& event, const ReplyReader& reader, const Re
     const LoadReport& report = event.reply.report;
     if (report.outcome > kLastDecoderOutcome ||
         (event.kind == Kind::Decoded) != (report.outcome == Outcome::Decoded) ||
-        report.format > PictureFormat::Ico || report.refused > RefusedKind::Compressed ||
-        report.kind > PictureKind::SlowShape ||
-        event.reply.pixels > PixelFormat::Argb32Premultiplied) {
+        report.format > kLastPictureFormat || report.refused > kLastRefusedKind ||
+        report.kind > kLastPictureKind || report.damage > kLastDamageReason ||
+        event.reply.pixelFormat > kLastPixelFormat) {
         fail("a reply's outcome and enums are the decoder's", "");
     }
     if (report.width < 0 || report.height < 0 || report.amount < 0 || report.limit < 0 ||
@@ -88,7 +88,7 @@ void requireReadsBack(const ReplyEvent& event, const ReplyReader& reader, const 
     if (back.kind != event.kind || a.outcome != b.outcome || a.hasFormat != b.hasFormat ||
         a.format != b.format || a.refused != b.refused || a.kind != b.kind || a.width != b.width ||
         a.height != b.height || a.amount != b.amount || a.limit != b.limit ||
-        event.reply.pixels != back.reply.pixels ||
+        event.reply.pixelFormat != back.reply.pixelFormat ||
         (event.kind == Kind::Decoded &&
          !std::equal(pixels.begin(), pixels.end(), again.pixels().begin(), again.pixels().end()))) {
         fail("a reply reads back the same", "");

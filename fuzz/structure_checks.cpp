@@ -7,12 +7,16 @@
 //   picture's data ends (this also runs every check on the input with another tail);
 // - an icon's image has a size any reader could take, and a PNG inside it reads as the same
 //   PNG on its own;
-// - a PNG's header, and the budget's verdict on it, does not depend on what follows it.
+// - a PNG's header, and the budget's verdict on it, does not depend on what follows it;
+// - the one verdict of every format is its check's: not the format exactly when the signature
+//   is another's, damaged only with a reason.
 #include "BmpPixelData.h"
 #include "BmpRunLengths.h"
+#include "ContentKind.h"
+#include "FileStructure.h"
 #include "GifFirstFrame.h"
-#include "GifLzw.h"
-#include "IcoDirectory.h"
+#include "LargestIcoImage.h"
+#include "LzwPixelCounter.h"
 #include "PictureBudget.h"
 #include "PngHeader.h"
 #include "Require.h"
@@ -139,6 +143,29 @@ void checkPngHeader(Bytes bytes) {
     }
 }
 
+void checkVerdicts(Bytes bytes) {
+    const std::optional<PictureFormat> sniffed = contentKind(bytes).format;
+    for (const PictureFormatInfo& info : pictureFormats()) {
+        const StructureVerdict verdict = readStructure(info.format, bytes).verdict;
+        using Kind = StructureVerdict::Kind;
+        if ((verdict.kind == Kind::NotThisFormat) != (sniffed != info.format)) {
+            fail("a verdict is NotThisFormat exactly when the signature is another's",
+                 std::string(info.name));
+        }
+        if ((verdict.kind == Kind::Damaged) == (verdict.reason == DamageReason::Unknown)) {
+            fail("a damaged verdict has a reason, and only a damaged one", std::string(info.name));
+        }
+        if (info.format == PictureFormat::Gif && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != gifFirstFrameIsWhole(bytes)) {
+            fail("a GIF's verdict is its first frame's check", "");
+        }
+        if (info.format == PictureFormat::Bmp && verdict.kind != Kind::NotThisFormat &&
+            verdict.whole() != bmpPixelDataIsWhole(bytes)) {
+            fail("a BMP's verdict is its pixel data's check", "");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -147,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPngHeader(bytes);
     checkLzwCount(bytes);
     checkRunLengths(bytes);
+    checkVerdicts(bytes);
     return 0;
 }

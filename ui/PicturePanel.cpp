@@ -16,8 +16,8 @@ void PicturePanel::setPicture(const QPixmap& picture) {
     update();
 }
 
-void PicturePanel::setPendingPicture(Decoder decode) {
-    pending_ = std::move(decode);
+void PicturePanel::setPendingPicture(PictureAtSize picture) {
+    pending_ = std::move(picture);
     picture_ = QPixmap();
     update();
 }

@@ -21,8 +21,8 @@ public:
 
     // A picture decoded only when it is first needed, for the box's device pixels: the window
     // maps before it spends time on it.
-    using Decoder = std::function<QImage(QSize devicePixels)>;
-    void setPendingPicture(Decoder decode);
+    using PictureAtSize = std::function<QImage(QSize devicePixels)>;
+    void setPendingPicture(PictureAtSize picture);
 
     // The box in device pixels: the size a picture is best decoded at, to be shown unscaled.
     QSize devicePixelSize() const;
@@ -34,7 +34,7 @@ protected:
 
 private:
     mutable QPixmap picture_;
-    mutable Decoder pending_;
+    mutable PictureAtSize pending_;
 };
 
 } // namespace orvik

@@ -11,8 +11,8 @@
 // the files between runs (they take minutes to write); by default they go when it ends.
 // ORVIK_BENCH_ROWS picks rows by their file's name (a regular expression).
 #include "BenchPictures.h"
-#include "IcoDirectory.h"
 #include "JpegLayout.h"
+#include "LargestIcoImage.h"
 #include "LimitFiles.h"
 #include "PictureBudget.h"
 #include "PictureLoader.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace orvik::checks {
 
@@ -21,6 +22,11 @@ public:
     bool le32(std::size_t at, std::uint32_t& out) const { return read(at, 4, false, out); }
     bool be32(std::size_t at, std::uint32_t& out) const { return read(at, 4, true, out); }
     bool startsWith(std::size_t at, std::span<const std::uint8_t> signature) const;
+    // A signature written as text, such as "GIF89a", zeros included.
+    bool startsWith(std::size_t at, std::string_view signature) const {
+        return startsWith(at, std::span(reinterpret_cast<const std::uint8_t*>(signature.data()),
+                                        signature.size()));
+    }
 
 private:
     bool read(std::size_t at, std::size_t count, bool bigEndian, std::uint32_t& out) const {

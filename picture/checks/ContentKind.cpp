@@ -14,9 +14,7 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 bool startsWith(Bytes bytes, std::string_view signature) {
-    return bytes.size() >= signature.size() &&
-           std::equal(signature.begin(), signature.end(), bytes.begin(),
-                      [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+    return ByteView(bytes).startsWith(0, signature);
 }
 
 // "BM" alone starts many files; the size of the header that follows tells a bitmap apart.

@@ -1,7 +1,7 @@
 #include "GifFirstFrame.h"
 
 #include "ByteView.h"
-#include "GifLzw.h"
+#include "LzwPixelCounter.h"
 
 namespace orvik::checks {
 

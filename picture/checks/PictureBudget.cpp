@@ -13,7 +13,7 @@ namespace orvik::checks {
 // model works out are below the picture's own figure, so below these.
 static_assert(std::max(budget::kSequentialJpegPixels, budget::kFullDecodePixels) <=
                   protocol::kLargestPixelLimit &&
-              budget::kJpegScans <= protocol::kLargestScanLimit);
+              budget::kJpegScans <= kPictureFileBytes);
 
 namespace {
 
@@ -234,6 +234,17 @@ std::int64_t floorOf(double value) {
 
 // The limits that hold whatever the picture costs: memory, the scans a JPEG may have, and the
 // pixels of a picture decoded whole.
+// The pixels a picture of this shape may have within the budget's time, as the cost grows with
+// them; no limit for one within it.
+std::int64_t pixelsWithinCost(const DecodingCost& cost) {
+    const double total = cost.nanoseconds();
+    return total <= double(budget::kDecodeNanoseconds)
+               ? INT64_MAX
+               : floorOf(double(cost.pixels) * double(budget::kDecodeNanoseconds) / total);
+}
+
+// A refusal for too many pixels gives the lowest of the limits the picture is over, so that a
+// picture of fewer pixels than it says is let through.
 std::optional<LoadReport> judgeShape(const Judge& judge, const DecodingCost& cost) {
     const PictureHeader& header = judge.header;
     if (header.format == PictureFormat::Jpeg && header.jpeg) {
@@ -247,14 +258,16 @@ std::optional<LoadReport> judgeShape(const Judge& judge, const DecodingCost& cos
                           (budget::kBytesPerCoefficient * std::max(layout.samplesPerPixel, 1.0)))
                 : budget::kSequentialJpegPixels;
         if (judge.pixels() > pixelLimit) {
-            return judge.refuse(Outcome::TooManyPixels, cost.kind, judge.pixels(), pixelLimit);
+            return judge.refuse(Outcome::TooManyPixels, cost.kind, judge.pixels(),
+                                std::min(pixelLimit, pixelsWithinCost(cost)));
         }
         return std::nullopt;
     }
     const std::int64_t limit = std::min(
         budget::kFullDecodePixels, budget::kDecodeBytes / std::max(header.peakBytesPerPixel, 1));
     if (judge.pixels() > limit) {
-        return judge.refuse(Outcome::TooManyPixels, cost.kind, judge.pixels(), limit);
+        return judge.refuse(Outcome::TooManyPixels, cost.kind, judge.pixels(),
+                            std::min(limit, pixelsWithinCost(cost)));
     }
     return std::nullopt;
 }

@@ -87,8 +87,8 @@ QString installedDecoderProgram() {
                                          QLatin1String(kDecoderName)));
 }
 
-bool startDecoder(QProcess& process, const QString& program, int socket,
-                  const DecoderLimits& limits) {
+bool launchDecoderProgram(QProcess& process, const QString& program, int socket,
+                          const DecoderLimits& limits) {
     process.setProgram(program);
     process.setArguments({});
     process.setProcessEnvironment(decoderEnvironment());

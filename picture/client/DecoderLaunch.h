@@ -16,7 +16,7 @@ QString installedDecoderProgram();
 // this process but /dev/null for its standard ones. Before the program runs, the new process
 // takes on `limits`, gives up gaining privileges and is set to die with the thread that
 // started it. False when the process could not even be made.
-bool startDecoder(QProcess& process, const QString& program, int socket,
-                  const DecoderLimits& limits);
+bool launchDecoderProgram(QProcess& process, const QString& program, int socket,
+                          const DecoderLimits& limits);
 
 } // namespace orvik

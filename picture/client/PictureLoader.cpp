@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "DecoderLaunch.h"
+#include "FormatLimits.h"
 #include "PictureFileSnapshot.h"
 #include "PictureMessages.h"
 #include "ReplyReader.h"
@@ -37,14 +38,13 @@ QImage::Format imageFormat(protocol::PixelFormat pixels) {
 
 } // namespace
 
-// One decoder process and the window's end of its socket, on which it speaks.
-struct PictureLoader::Decoder {
+struct PictureLoader::DecoderProcess {
     QProcess* process = nullptr; // owned by the loader, deleted once it has ended
     UniqueFd socket;
     std::unique_ptr<QSocketNotifier> readable; // goes before the socket it watches
     protocol::ReplyReader reader;
     std::optional<SandboxState> sandbox; // once it has said hello
-    bool requested = false;
+    bool answering = false;              // it has sent bytes since it was sent the file
 };
 
 PictureLoader::PictureLoader(QObject* parent)
@@ -52,14 +52,11 @@ PictureLoader::PictureLoader(QObject* parent)
       snapshotFile_(snapshotPictureFile) {
     deadline_.setSingleShot(true);
     connect(&snapshot_, &QFutureWatcher<Snapshot>::finished, this, &PictureLoader::snapshotTaken);
-    connect(&deadline_, &QTimer::timeout, this, [this] {
-        endDecoder();
-        finish(reportOf(Outcome::TookTooLong, limits_.deadline.count()));
-    });
+    connect(&deadline_, &QTimer::timeout, this, &PictureLoader::deadlinePassed);
 }
 
 PictureLoader::~PictureLoader() {
-    endDecoder();
+    endDecoderProcess();
     // Killed decoders that the kernel has not ended yet: it takes a moment.
     for (QProcess* process : findChildren<QProcess*>()) {
         process->kill();
@@ -73,81 +70,29 @@ qint64 PictureLoader::decoderProcessId() const {
 
 void PictureLoader::prepare() {
     if (!decoder_) {
-        startDecoder();
+        startDecoderProcess();
     }
-}
-
-int PictureLoader::startDecoder() {
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return errno;
-    }
-    UniqueFd child(ends[1]);
-    auto made = std::make_unique<Decoder>();
-    made->socket.reset(ends[0]);
-    made->process = new QProcess(this);
-    if (!orvik::startDecoder(*made->process, program_, child.get(), limits_)) {
-        made->process->deleteLater();
-        return -1;
-    }
-    made->readable = std::make_unique<QSocketNotifier>(made->socket.get(), QSocketNotifier::Read);
-    connect(made->readable.get(), &QSocketNotifier::activated, this, &PictureLoader::readReply);
-    connect(made->process, &QProcess::finished, this, &PictureLoader::decoderEnded);
-    connect(made->process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            decoderEnded();
-        }
-    });
-    decoder_ = std::move(made);
-    return 0;
-}
-
-// Kills the decoder, if one runs; its process object goes once the kernel has ended it.
-void PictureLoader::endDecoder() {
-    deadline_.stop();
-    if (!decoder_) {
-        return;
-    }
-    QProcess* process = decoder_->process;
-    process->disconnect(this);
-    decoder_.reset();
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->kill();
-}
-
-void PictureLoader::decoderNotStarted(int error) {
-    // A program that is there and still would not start was kept from starting by the system.
-    if (error < 0 && !QFileInfo(program_).isExecutable()) {
-        finish(reportOf(Outcome::DecoderMissing));
-        return;
-    }
-    LoadReport report = reportOf(Outcome::DecoderNotStarted);
-    report.amount = std::max(error, 0);
-    finish(report);
 }
 
 void PictureLoader::load(const QString& fileName, QSize size) {
-    if (loading_) {
+    if (isLoading()) {
         cancel();
     }
     fileName_ = fileName;
     size_ = size;
-    loading_ = true;
+    state_ = State::StartingReader;
     // A copy that has not ended yet waits on its file system; one more would only wait too.
     if (copier_.busy()) {
         finish(reportOf(Outcome::StillReadingPrevious));
         return;
     }
     if (!decoder_) {
-        if (const int error = startDecoder(); error != 0) {
+        if (const int error = startDecoderProcess(); error != 0) {
             decoderNotStarted(error);
             return;
         }
     }
+    state_ = State::CopyingFile;
     deadline_.start(limits_.deadline);
     // The file may sit on a slow disk or a hung network share: the window never waits on it.
     auto promise = std::make_shared<QPromise<Snapshot>>();
@@ -158,66 +103,46 @@ void PictureLoader::load(const QString& fileName, QSize size) {
         promise->finish();
     });
     if (!copying) {
-        endDecoder();
+        endDecoderProcess();
         finish(reportOf(Outcome::Unreadable, EAGAIN));
     }
 }
 
+void PictureLoader::cancel() {
+    state_ = State::Idle;
+    deadline_.stop();
+    snapshot_.setFuture(QFuture<Snapshot>());
+    waitingFile_.reset();
+    endDecoderProcess();
+}
+
 void PictureLoader::snapshotTaken() {
-    if (!loading_ || !snapshot_.future().isValid() || snapshot_.future().resultCount() == 0) {
+    if (state_ != State::CopyingFile || !snapshot_.future().isValid() ||
+        snapshot_.future().resultCount() == 0) {
         return;
     }
     const Snapshot snapshot = snapshot_.result();
     if (!snapshot->memoryFile.valid()) {
-        endDecoder();
+        endDecoderProcess();
         finish(snapshot->refusal);
         return;
     }
     waitingFile_ = std::move(snapshot->memoryFile);
-    sendWhenReady();
-}
-
-void PictureLoader::cancel() {
-    loading_ = false;
-    snapshot_.setFuture(QFuture<Snapshot>());
-    waitingFile_.reset();
-    endDecoder();
-}
-
-// Sends the file once there is one and the decoder has said that its sandbox holds.
-void PictureLoader::sendWhenReady() {
-    if (!loading_ || !waitingFile_.valid()) {
-        return;
-    }
     // A decoder made ahead that has ended meanwhile is made again.
     if (!decoder_) {
-        if (const int error = startDecoder(); error != 0) {
-            waitingFile_.reset();
+        state_ = State::StartingReader;
+        if (const int error = startDecoderProcess(); error != 0) {
             decoderNotStarted(error);
             return;
         }
     }
-    Decoder& d = *decoder_;
-    if (!d.sandbox) {
-        return;
+    state_ = State::WaitingForHello;
+    if (decoder_->sandbox) {
+        sendFile();
     }
-    const UniqueFd file = std::move(waitingFile_);
-    if (!d.sandbox->required()) {
-        endDecoder();
-        finish(reportOf(Outcome::DecoderUnprotected));
-        return;
-    }
-    const protocol::Request request{size_.width(), size_.height()};
-    if (!protocol::sendRequest(d.socket.get(), request, file.get())) {
-        endDecoder();
-        finish(reportOf(Outcome::DecoderFailed));
-        return;
-    }
-    d.reader.requestSent(request);
-    d.requested = true;
 }
 
-void PictureLoader::readReply() {
+void PictureLoader::decoderSpoke() {
     std::array<std::uint8_t, 64 * 1024> buffer;
     while (decoder_) {
         const ssize_t got =
@@ -235,29 +160,35 @@ void PictureLoader::readReply() {
         }
         const auto bytes =
             std::span<const std::uint8_t>(buffer).first(static_cast<std::size_t>(got));
-        if (!heard(decoder_->reader.feed(bytes))) {
-            return;
+        if (state_ == State::Decoding) {
+            decoder_->answering = true;
         }
+        heard(decoder_->reader.feed(bytes));
     }
 }
 
-bool PictureLoader::heard(const protocol::ReplyEvent& event) {
+void PictureLoader::heard(const protocol::ReplyEvent& event) {
     using Kind = protocol::ReplyEvent::Kind;
-    switch (event.kind) {
+    // Figures beyond the limits of the picture's format are no decoder's.
+    const bool believed = (event.kind != Kind::Refused && event.kind != Kind::Decoded) ||
+                          withinFormatLimits(event.reply.report);
+    switch (believed ? event.kind : Kind::ProtocolError) {
     case Kind::NeedMore:
-        return true;
+        return;
     case Kind::Hello:
         decoder_->sandbox = event.sandbox;
-        sendWhenReady();
-        return decoder_ != nullptr;
+        if (state_ == State::WaitingForHello) {
+            sendFile();
+        }
+        return;
     case Kind::Refused: {
         const LoadReport report = event.reply.report;
-        endDecoder();
+        endDecoderProcess();
         finish(report);
-        return false;
+        return;
     }
     case Kind::Decoded: {
-        QImage picture(size_, imageFormat(event.reply.pixels));
+        QImage picture(size_, imageFormat(event.reply.pixelFormat));
         const std::span<const std::uint8_t> pixels = decoder_->reader.pixels();
         const LoadReport report = event.reply.report;
         const bool fits = !picture.isNull() && picture.bytesPerLine() == size_.width() * 4 &&
@@ -265,52 +196,130 @@ bool PictureLoader::heard(const protocol::ReplyEvent& event) {
         if (fits) {
             std::memcpy(picture.bits(), pixels.data(), pixels.size());
         }
-        endDecoder();
+        endDecoderProcess();
         finish(fits ? report : reportOf(Outcome::DecoderFailed), std::move(picture));
-        return false;
+        return;
     }
     case Kind::ProtocolError:
-        break;
+        // A decoder made ahead that lies is made again for the next load; one that a load
+        // waits for ends it, and only one that has the file can have stopped on it.
+        endDecoderProcess();
+        finish(reportOf(state_ == State::Decoding ? Outcome::DecoderFailed
+                                                  : Outcome::DecoderFailedToStart));
+        return;
     }
-    // A decoder made ahead that lies is made again for the next load; one that a load waits
-    // for ends it.
-    const bool waitedFor = loading_;
-    endDecoder();
-    if (waitedFor) {
-        finish(reportOf(Outcome::DecoderFailed));
-    }
-    return false;
 }
 
 void PictureLoader::decoderEnded() {
     // What it said may still wait in the socket when the decoder's end is reported.
-    readReply();
+    decoderSpoke();
     if (!decoder_) {
         return;
     }
     QProcess& process = *decoder_->process;
     const bool failedToStart = process.error() == QProcess::FailedToStart;
-    const bool outOfTime =
-        process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU;
-    // A decoder made ahead of a load that has not come yet is simply made again next time; one
-    // that ends with a file waiting for it, or its request unanswered, ends the load.
-    const bool waitedFor = loading_ && (decoder_->requested || waitingFile_.valid());
-    endDecoder();
-    if (failedToStart && loading_) {
-        waitingFile_.reset();
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
+    const bool outOfTime = crashed && process.exitCode() == SIGXCPU;
+    const bool answering = decoder_->answering;
+    endDecoderProcess();
+    if (failedToStart) {
         decoderNotStarted(-1);
-    } else if (waitedFor) {
-        waitingFile_.reset();
+        return;
+    }
+    // A decoder made ahead of a load, or while its file is copied, is simply made again when it
+    // is needed; one that ends with the file waiting for it, or its request unanswered, ends
+    // the load. A decoder that reads the file answers or is killed; one that exits without a
+    // word never took the file.
+    if (state_ == State::WaitingForHello || (state_ == State::Decoding && !crashed && !answering)) {
+        finish(reportOf(Outcome::DecoderFailedToStart));
+    } else if (state_ == State::Decoding) {
         finish(outOfTime ? reportOf(Outcome::TookTooLong, std::int64_t(limits_.cpuSeconds) * 1000)
                          : reportOf(Outcome::DecoderFailed));
     }
 }
 
-void PictureLoader::finish(const LoadReport& report, QImage picture) {
-    if (!loading_) {
+void PictureLoader::deadlinePassed() {
+    const bool helloAwaited = state_ == State::WaitingForHello;
+    endDecoderProcess();
+    // The file is copied and no decoder has said it is ready for it: no byte of it was read.
+    finish(helloAwaited ? reportOf(Outcome::DecoderFailedToStart)
+                        : reportOf(Outcome::TookTooLong, limits_.deadline.count()));
+}
+
+int PictureLoader::startDecoderProcess() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return errno;
+    }
+    UniqueFd child(ends[1]);
+    auto made = std::make_unique<DecoderProcess>();
+    made->socket.reset(ends[0]);
+    made->process = new QProcess(this);
+    if (!launchDecoderProgram(*made->process, program_, child.get(), limits_)) {
+        made->process->deleteLater();
+        return -1;
+    }
+    made->readable = std::make_unique<QSocketNotifier>(made->socket.get(), QSocketNotifier::Read);
+    connect(made->readable.get(), &QSocketNotifier::activated, this, &PictureLoader::decoderSpoke);
+    connect(made->process, &QProcess::finished, this, &PictureLoader::decoderEnded);
+    connect(made->process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            decoderEnded();
+        }
+    });
+    decoder_ = std::move(made);
+    return 0;
+}
+
+void PictureLoader::endDecoderProcess() {
+    if (!decoder_) {
         return;
     }
-    loading_ = false;
+    QProcess* process = decoder_->process;
+    process->disconnect(this);
+    decoder_.reset();
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->kill();
+}
+
+// Sends the snapshot to the decoder, which has said hello: only when its sandbox holds.
+void PictureLoader::sendFile() {
+    const UniqueFd file = std::move(waitingFile_);
+    if (!decoder_->sandbox->required()) {
+        endDecoderProcess();
+        finish(reportOf(Outcome::DecoderUnprotected));
+        return;
+    }
+    const protocol::Request request{size_.width(), size_.height()};
+    if (!protocol::sendRequest(decoder_->socket.get(), request, file.get())) {
+        endDecoderProcess();
+        finish(reportOf(Outcome::DecoderFailedToStart));
+        return;
+    }
+    decoder_->reader.requestSent(request);
+    state_ = State::Decoding;
+}
+
+void PictureLoader::decoderNotStarted(int error) {
+    // A program that is there and still would not start was kept from starting by the system.
+    if (error < 0 && !QFileInfo(program_).isExecutable()) {
+        finish(reportOf(Outcome::DecoderMissing));
+        return;
+    }
+    LoadReport report = reportOf(Outcome::DecoderNotStarted);
+    report.amount = std::max(error, 0);
+    finish(report);
+}
+
+void PictureLoader::finish(const LoadReport& report, QImage picture) {
+    if (!isLoading()) {
+        return;
+    }
+    state_ = State::Ending;
     deadline_.stop();
     waitingFile_.reset();
     PictureLoad result;
@@ -322,6 +331,10 @@ void PictureLoader::finish(const LoadReport& report, QImage picture) {
         result.error = describeRefusal(report);
     }
     emit finished(result);
+    // A slot may have begun the next load.
+    if (state_ == State::Ending) {
+        state_ = State::Idle;
+    }
 }
 
 } // namespace orvik

@@ -32,7 +32,7 @@ struct PictureLoad {
     LoadReport report;
     QString error; // in plain words for the user; empty when loading succeeded
 
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return report.outcome == Outcome::Decoded; }
 };
 
 // Loads picture files for the window without ever making it wait: the file is checked and
@@ -62,7 +62,7 @@ public:
     void load(const QString& fileName, QSize size);
     // Ends the running load, and its decoder, without a word.
     void cancel();
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return state_ != State::Idle && state_ != State::Ending; }
     // The decoder process, 0 when none runs.
     qint64 decoderProcessId() const;
 
@@ -70,31 +70,45 @@ signals:
     void finished(const orvik::PictureLoad& result);
 
 private:
-    struct Decoder;
+    // Where a load is. The decoder process lives beside it: made ahead of a load, or for it,
+    // it says hello whenever it is ready, which may be before or after the file is copied.
+    enum class State {
+        Idle,            // no load; a decoder may wait for the next one
+        StartingReader,  // making the decoder process for this load
+        CopyingFile,     // the file is copied into its snapshot, off the window's thread
+        WaitingForHello, // the snapshot is ready and the decoder has not said hello yet
+        Decoding,        // the decoder has been sent the file: its reply is awaited
+        Ending,          // the load's end is being told
+    };
+    // One decoder program running, and the window's end of its socket.
+    struct DecoderProcess;
     using Snapshot = std::shared_ptr<PictureFileSnapshot>;
 
-    // 0 when a decoder runs, otherwise the error number or -1 for why none could start.
-    int startDecoder();
-    void endDecoder();
+    // The events, each of which moves the load on from the state it finds.
     void snapshotTaken();
-    void sendWhenReady();
-    void readReply();
-    // Acts on what the decoder said; false when that ended the decoder.
-    bool heard(const protocol::ReplyEvent& event);
+    void decoderSpoke();
+    void heard(const protocol::ReplyEvent& event);
     void decoderEnded();
+    void deadlinePassed();
+
+    // 0 when a decoder process runs, otherwise the error number or -1 for why none could start.
+    int startDecoderProcess();
+    // Kills the decoder process, if one runs; its object goes once the kernel has ended it.
+    void endDecoderProcess();
+    void sendFile();
     void decoderNotStarted(int error);
     void finish(const LoadReport& report, QImage picture = {});
 
+    State state_ = State::Idle;
     QString program_;
     DecoderLimits limits_;
-    std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<DecoderProcess> decoder_;
     QString fileName_;
     QSize size_;
-    bool loading_ = false;
     SnapshotFunction snapshotFile_;
     SingleWorker copier_;
     QFutureWatcher<Snapshot> snapshot_;
-    UniqueFd waitingFile_; // the snapshot, until the decoder has said hello
+    UniqueFd waitingFile_; // the snapshot, from CopyingFile until it is sent
     QTimer deadline_;
 };
 

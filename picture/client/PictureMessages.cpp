@@ -158,6 +158,27 @@ QString outOfMemory(const LoadReport& report) {
         .arg(bytes.amount, bytes.limit);
 }
 
+QString damaged(const LoadReport& report) {
+    switch (report.damage) {
+    case DamageReason::EndsEarly:
+        return tr("The %1 file is damaged or incomplete: its picture data ends before the whole "
+                  "picture.")
+            .arg(formatName(report));
+    case DamageReason::PartMissing:
+        return tr("The %1 file is damaged or incomplete: part of its picture is not in it.")
+            .arg(formatName(report));
+    case DamageReason::BadHeaders:
+        return tr("The %1 file is damaged or incomplete: its headers describe no picture within "
+                  "the file.")
+            .arg(formatName(report));
+    case DamageReason::Unknown:
+        break;
+    }
+    return tr("The %1 file is damaged or incomplete: its picture data ends too soon or does "
+              "not make sense.")
+        .arg(formatName(report));
+}
+
 QString fileTooLarge(const LoadReport& report) {
     if (!overPositiveLimit(report)) {
         return tr("The file is larger than the picture files Orvik opens.");
@@ -223,9 +244,7 @@ QString describeRefusal(const LoadReport& report) {
         return tr("This is a kind of TIFF that Orvik does not read: its picture is compressed in "
                   "a way (such as JBIG or JPEG 2000) that Orvik's TIFF reader does not decode.");
     case Outcome::Damaged:
-        return tr("The %1 file is damaged or incomplete: its picture data ends too soon or does "
-                  "not make sense.")
-            .arg(formatName(report));
+        return damaged(report);
     case Outcome::TooManyPixels:
         return tooManyPixels(report);
     case Outcome::TooManyScans:
@@ -269,6 +288,9 @@ QString describeRefusal(const LoadReport& report) {
                 .arg(QString::fromLocal8Bit(std::strerror(static_cast<int>(report.amount))));
         }
         return tr("Orvik could not start its picture reader. Closing other programs may help.");
+    case Outcome::DecoderFailedToStart:
+        return tr("Orvik's picture reader failed to start, so the file was not read; Orvik may "
+                  "not be installed completely.");
     case Outcome::StillReadingPrevious:
         return tr("Orvik is still waiting for the previous file to be read: the disk or network "
                   "share it is on is not answering. Try again once it answers.");

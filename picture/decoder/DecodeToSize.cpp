@@ -1,14 +1,9 @@
 #include "DecodeToSize.h"
 
-#include "BmpPixelData.h"
 #include "ContentKind.h"
 #include "DecodeWarnings.h"
-#include "GifFirstFrame.h"
-#include "IcoDirectory.h"
-#include "JpegLayout.h"
+#include "FileStructure.h"
 #include "PictureBudget.h"
-#include "PngHeader.h"
-#include "TiffDirectory.h"
 #include "WatchedBytes.h"
 
 #include <QBuffer>
@@ -77,50 +72,7 @@ int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
            (scaled == decoded ? 0 : bytesPerPixel(scaled));
 }
 
-// What the format's own structure says before Qt's reader is asked, where the reader would not
-// tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image, a
-// TIFF's first directory.
-struct Structure {
-    bool whole = true;
-    std::optional<JpegLayout> jpeg;
-    std::optional<IcoImage> icon;
-    std::optional<TiffDirectory> tiff;
-    std::optional<PngHeader> png;
-};
-
-Structure readStructure(PictureFormat format, std::span<const std::uint8_t> bytes) {
-    Structure structure;
-    switch (format) {
-    case PictureFormat::Jpeg:
-        structure.jpeg = readJpegLayout(bytes);
-        structure.whole =
-            structure.jpeg && structure.jpeg->ended && structure.jpeg->everyCoefficientCoded;
-        break;
-    case PictureFormat::Gif:
-        structure.whole = gifFirstFrameIsWhole(bytes);
-        break;
-    case PictureFormat::Bmp:
-        structure.whole = bmpPixelDataIsWhole(bytes);
-        break;
-    case PictureFormat::Ico:
-        structure.icon = largestIcoImage(bytes);
-        structure.whole = structure.icon.has_value();
-        break;
-    case PictureFormat::Tiff:
-        structure.tiff = readTiffDirectory(bytes);
-        structure.whole = structure.tiff.has_value();
-        break;
-    case PictureFormat::Png:
-        // Without a header Qt's reader reads nothing either; the budget then counts the worst.
-        structure.png = readPngHeader(bytes);
-        break;
-    case PictureFormat::WebP:
-        break;
-    }
-    return structure;
-}
-
-PictureHeader headerOf(PictureFormat format, const Structure& structure,
+PictureHeader headerOf(PictureFormat format, const FileStructure& structure,
                        const QImageReader& reader) {
     PictureHeader header;
     header.format = format;
@@ -187,8 +139,9 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     report.hasFormat = true;
     report.format = *content.format;
 
-    const Structure structure = readStructure(report.format, bytes);
-    if (!structure.whole) {
+    const FileStructure structure = readStructure(report.format, bytes);
+    if (!structure.verdict.whole()) {
+        report.damage = structure.verdict.reason;
         return withOutcome(report, Outcome::Damaged);
     }
     // From the reader's first look at the file: the JPEG library prints its first warning

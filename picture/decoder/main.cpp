@@ -94,7 +94,7 @@ DecodedPicture decode(std::span<const std::uint8_t> bytes, QSize size, std::int6
 bool reply(const DecodedPicture& decoded) {
     protocol::Reply reply{decoded.report, protocol::PixelFormat::Rgb32};
     if (decoded.picture.format() == QImage::Format_ARGB32_Premultiplied) {
-        reply.pixels = protocol::PixelFormat::Argb32Premultiplied;
+        reply.pixelFormat = protocol::PixelFormat::Argb32Premultiplied;
     }
     std::span<const std::uint8_t> pixels;
     if (decoded.report.outcome == Outcome::Decoded) {

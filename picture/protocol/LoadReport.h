@@ -29,13 +29,17 @@ enum class Outcome : std::uint8_t {
     TookTooLong,  // limit: the deadline in milliseconds
     DecoderFailed,
     DecoderMissing,
-    DecoderUnprotected,   // the decoder could not enter the sandbox it must hold before it reads
-    DecoderNotStarted,    // amount: the error number, 0 when none is known
+    DecoderUnprotected, // the decoder could not enter the sandbox it must hold before it reads
+    DecoderNotStarted,  // amount: the error number, 0 when none is known
+    // The decoder started and failed before it was sent the file: it said no hello in time, or
+    // one that does not hold, or something out of turn, or it ended unasked.
+    DecoderFailedToStart,
     StillReadingPrevious, // the file of an earlier load is still being read
     SystemFile,           // a file the kernel makes up as it is read (procfs, sysfs)
 };
 
-// The decoder's outcomes are those up to this one; any later one in a reply is a lie.
+// The decoder's outcomes are those up to this one, and a new one goes before it or becomes it;
+// any later one in a reply is a lie.
 inline constexpr Outcome kLastDecoderOutcome = Outcome::OutOfMemory;
 
 // What a picture was found to be, for the words that tell the user why it is not shown.
@@ -47,6 +51,16 @@ enum class PictureKind : std::uint8_t {
     DeepColour, // more than 8 bits for each colour channel
     SlowShape,  // stored in a shape that takes long to decode: tiles, planes, interlace
 };
+inline constexpr PictureKind kLastPictureKind = PictureKind::SlowShape;
+
+// What a damaged file was found to lack, where its structure tells before any reader is asked.
+enum class DamageReason : std::uint8_t {
+    Unknown,     // the reader found it, or nothing more is known
+    EndsEarly,   // its picture data ends before the whole picture is coded
+    PartMissing, // scans or codes for part of the picture are not in it
+    BadHeaders,  // its headers describe no picture within the file
+};
+inline constexpr DamageReason kLastDamageReason = DamageReason::BadHeaders;
 
 struct LoadReport {
     Outcome outcome = Outcome::DecoderFailed;
@@ -54,6 +68,7 @@ struct LoadReport {
     PictureFormat format = PictureFormat::Jpeg;
     RefusedKind refused = RefusedKind::Unknown;
     PictureKind kind = PictureKind::Plain;
+    DamageReason damage = DamageReason::Unknown; // with Damaged
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int64_t amount = 0;

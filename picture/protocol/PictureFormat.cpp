@@ -19,6 +19,9 @@ constexpr std::array kFormats{
     PictureFormatInfo{PictureFormat::Ico, "ICO", "ico", "its largest image"},
 };
 
+static_assert(kFormats.size() == static_cast<std::size_t>(kLastPictureFormat) + 1,
+              "every format has its row, and the last one is kLastPictureFormat");
+
 } // namespace
 
 std::span<const PictureFormatInfo> pictureFormats() { return kFormats; }

@@ -7,7 +7,9 @@
 namespace orvik {
 
 // The formats Orvik reads, told apart by content alone: the file's name plays no part.
+// A new format goes last, and becomes kLastPictureFormat: the wire takes values up to it.
 enum class PictureFormat : std::uint8_t { Jpeg, Png, Gif, Bmp, WebP, Tiff, Ico };
+inline constexpr PictureFormat kLastPictureFormat = PictureFormat::Ico;
 
 struct PictureFormatInfo {
     PictureFormat format;
@@ -28,5 +30,6 @@ enum class RefusedKind : std::uint8_t {
     Drawing,    // SVG: a drawing can fetch other files and take any memory it likes
     Compressed, // a gzip stream, such as a compressed SVG drawing (.svgz)
 };
+inline constexpr RefusedKind kLastRefusedKind = RefusedKind::Compressed;
 
 } // namespace orvik

@@ -88,11 +88,11 @@ ReplyEvent ReplyReader::readMessage(std::span<const std::uint8_t>& bytes, Messag
             return {};
         }
         const auto header = wireOf<MessageHeader>(message_);
-        if (!headerHolds(header) || header.type != static_cast<std::uint8_t>(expected)) {
+        if (!headerHolds(header) || header.type != expected) {
             return fail();
         }
     }
-    const std::size_t length = lengthOf(static_cast<std::uint8_t>(expected));
+    const std::size_t length = lengthOf(expected);
     messageRead_ += take(bytes, message_.data() + messageRead_, length - messageRead_);
     if (messageRead_ < length) {
         return {};

@@ -1,6 +1,6 @@
 #include "Wire.h"
 
-#include <climits>
+#include <type_traits>
 
 namespace orvik::protocol {
 
@@ -8,41 +8,14 @@ namespace {
 
 bool isFlag(std::uint8_t value) { return value <= 1; }
 
-template <typename Enum> bool inRange(std::uint8_t value, Enum last) {
-    return value <= static_cast<std::uint8_t>(last);
+template <typename Enum> bool inRange(Enum value, Enum last) {
+    using Value = std::underlying_type_t<Enum>;
+    return static_cast<Value>(value) <= static_cast<Value>(last);
 }
 
-// The most each number of a refusal can be, and whether its amount must be over its limit, so
-// that what the window says of them is true and its arithmetic on them cannot overflow.
-enum class Relation { Any, Over, NoneOrOver };
-
-struct NumberBounds {
-    Outcome outcome;
-    std::int64_t largestAmount;
-    std::int64_t largestLimit;
-    Relation amountToLimit;
-};
-
-// A picture's sides are at most INT32_MAX as the report carries them.
-constexpr std::int64_t kLargestPixels = std::int64_t(INT32_MAX) * INT32_MAX;
-// No memory limit or need of a decoder is more than a terabyte.
-constexpr std::int64_t kLargestMemoryBytes = std::int64_t(1) << 40;
-
-constexpr NumberBounds kBounds[] = {
-    {Outcome::TooManyPixels, kLargestPixels, kLargestPixelLimit, Relation::Over},
-    // A scan takes a few bytes of the file at the least, and its data is in the file.
-    {Outcome::TooManyScans, kPictureFileBytes, kLargestScanLimit, Relation::Over},
-    {Outcome::TooMuchData, kPictureFileBytes, kPictureFileBytes, Relation::Over},
-    // An amount of 0 when the need is not known.
-    {Outcome::OutOfMemory, kLargestMemoryBytes, kLargestMemoryBytes, Relation::NoneOrOver},
-};
-// Any other outcome carries no number the window shows.
-constexpr NumberBounds kOtherBounds{Outcome::Decoded, kPictureFileBytes, kPictureFileBytes,
-                                    Relation::Any};
-
 bool numbersHold(const LoadReport& report) {
-    const NumberBounds* bounds = &kOtherBounds;
-    for (const NumberBounds& row : kBounds) {
+    const ReplyBounds* bounds = &kOtherBounds;
+    for (const ReplyBounds& row : kReplyBounds) {
         if (row.outcome == report.outcome) {
             bounds = &row;
         }
@@ -56,7 +29,6 @@ bool numbersHold(const LoadReport& report) {
         (bounds->amountToLimit == Relation::NoneOrOver && report.amount != 0 && !over)) {
         return false;
     }
-    // No picture larger than the budget's largest is decoded.
     return report.outcome != Outcome::Decoded ||
            std::int64_t(report.width) * report.height <= kLargestPixelLimit;
 }
@@ -72,13 +44,13 @@ MessageHeader headerOf(MessageType type) {
     MessageHeader header;
     header.magic = kMagic;
     header.version = kVersion;
-    header.type = static_cast<std::uint8_t>(type);
+    header.type = type;
     header.length = static_cast<std::uint32_t>(lengthOf(header.type));
     return header;
 }
 
-std::size_t lengthOf(std::uint8_t type) {
-    switch (static_cast<MessageType>(type)) {
+std::size_t lengthOf(MessageType type) {
+    switch (type) {
     case MessageType::Hello:
         return sizeof(HelloWire);
     case MessageType::Request:
@@ -117,12 +89,13 @@ ReplyWire toWire(const Reply& reply, std::uint32_t pixelBytes) {
     const LoadReport& report = reply.report;
     ReplyWire wire;
     wire.header = headerOf(MessageType::Reply);
-    wire.outcome = static_cast<std::uint8_t>(report.outcome);
+    wire.outcome = report.outcome;
     wire.hasFormat = report.hasFormat ? 1 : 0;
-    wire.format = static_cast<std::uint8_t>(report.format);
-    wire.refused = static_cast<std::uint8_t>(report.refused);
-    wire.kind = static_cast<std::uint8_t>(report.kind);
-    wire.pixels = static_cast<std::uint8_t>(reply.pixels);
+    wire.format = report.format;
+    wire.refused = report.refused;
+    wire.kind = report.kind;
+    wire.damage = report.damage;
+    wire.pixelFormat = reply.pixelFormat;
     wire.width = report.width;
     wire.height = report.height;
     wire.pixelBytes = pixelBytes;
@@ -132,7 +105,7 @@ ReplyWire toWire(const Reply& reply, std::uint32_t pixelBytes) {
 }
 
 std::optional<SandboxState> fromWire(const HelloWire& wire) {
-    if (!headerHolds(wire.header) || wire.header.type != std::uint8_t(MessageType::Hello) ||
+    if (!headerHolds(wire.header) || wire.header.type != MessageType::Hello ||
         !isFlag(wire.noNewPrivileges) || !isFlag(wire.seccomp) || !isFlag(wire.noCapabilities) ||
         wire.reserved != 0 || wire.landlockAbi < 0 || wire.landlockAbi > kLargestLandlockAbi) {
         return std::nullopt;
@@ -147,7 +120,7 @@ std::optional<SandboxState> fromWire(const HelloWire& wire) {
 
 std::optional<Request> fromWire(const RequestWire& wire) {
     const Request request{wire.width, wire.height};
-    if (!headerHolds(wire.header) || wire.header.type != std::uint8_t(MessageType::Request) ||
+    if (!headerHolds(wire.header) || wire.header.type != MessageType::Request ||
         !requestHolds(request)) {
         return std::nullopt;
     }
@@ -163,27 +136,28 @@ std::uint32_t pixelBytesOf(const Request& request) {
 }
 
 std::optional<Reply> fromWire(const ReplyWire& wire, const Request& request) {
-    if (!headerHolds(wire.header) || wire.header.type != std::uint8_t(MessageType::Reply) ||
+    if (!headerHolds(wire.header) || wire.header.type != MessageType::Reply ||
         !inRange(wire.outcome, kLastDecoderOutcome) || !isFlag(wire.hasFormat) ||
-        !inRange(wire.format, PictureFormat::Ico) ||
-        !inRange(wire.refused, RefusedKind::Compressed) ||
-        !inRange(wire.kind, PictureKind::SlowShape) ||
-        !inRange(wire.pixels, PixelFormat::Argb32Premultiplied) || wire.reserved[0] != 0 ||
-        wire.reserved[1] != 0 || wire.reserved2 != 0 || !requestHolds(request)) {
+        !inRange(wire.format, kLastPictureFormat) || !inRange(wire.refused, kLastRefusedKind) ||
+        !inRange(wire.kind, kLastPictureKind) || !inRange(wire.pixelFormat, kLastPixelFormat) ||
+        !inRange(wire.damage, kLastDamageReason) ||
+        (wire.damage != DamageReason::Unknown && wire.outcome != Outcome::Damaged) ||
+        wire.reserved != 0 || wire.reserved2 != 0 || !requestHolds(request)) {
         return std::nullopt;
     }
     Reply reply;
     LoadReport& report = reply.report;
-    report.outcome = static_cast<Outcome>(wire.outcome);
+    report.outcome = wire.outcome;
     report.hasFormat = wire.hasFormat == 1;
-    report.format = static_cast<PictureFormat>(wire.format);
-    report.refused = static_cast<RefusedKind>(wire.refused);
-    report.kind = static_cast<PictureKind>(wire.kind);
+    report.format = wire.format;
+    report.refused = wire.refused;
+    report.kind = wire.kind;
+    report.damage = wire.damage;
     report.width = wire.width;
     report.height = wire.height;
     report.amount = wire.amount;
     report.limit = wire.limit;
-    reply.pixels = static_cast<PixelFormat>(wire.pixels);
+    reply.pixelFormat = wire.pixelFormat;
     const std::uint32_t pixelBytes = report.outcome == Outcome::Decoded ? pixelBytesOf(request) : 0;
     if (wire.pixelBytes != pixelBytes || !numbersHold(report)) {
         return std::nullopt;

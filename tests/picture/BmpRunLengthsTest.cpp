@@ -1,9 +1,7 @@
-// The BMP structure check: run-length coded data walked code by code to its last row, whatever
-// the header's size of it says, and sizes from any header computed without wrapping.
+// Run-length coded BMP data walked code by code to its last row.
 #include "BmpRunLengths.h"
-#include "BmpPixelData.h"
-#include "CraftedBmp.h"
-#include "IcoDirectory.h"
+
+#include "ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -93,104 +91,6 @@ TEST(RunLengthStream, NoRowsNeedNoData) { EXPECT_TRUE(runLengthsReachLastRow({},
 // A header claiming two thousand million rows costs no more than its data.
 TEST(RunLengthStream, ClaimedRowsCostNothing) {
     EXPECT_FALSE(runLengthsReachLastRow(join({run(9), kEndOfLine}), 0x8000'0000u, k8));
-}
-
-struct File {
-    std::string name;
-    RleBmpRecipe recipe;
-    bool whole;
-};
-
-class RunLengthFile : public testing::TestWithParam<File> {};
-
-TEST_P(RunLengthFile, IsWholeWhateverItsSizeFieldSays) {
-    EXPECT_EQ(bmpPixelDataIsWhole(craftRleBmp(GetParam().recipe)), GetParam().whole);
-}
-
-RleBmpRecipe rle(int bits, std::optional<int> rowsCoded = std::nullopt, bool sizeField = true,
-                 bool endOfBitmapEarly = false) {
-    RleBmpRecipe r;
-    r.width = 200;
-    r.height = 150;
-    r.bitsPerPixel = bits;
-    r.rowsCoded = rowsCoded;
-    r.sizeField = sizeField;
-    r.endOfBitmapEarly = endOfBitmapEarly;
-    return r;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, RunLengthFile,
-    testing::Values(File{"rle8", rle(8), true}, File{"rle4", rle(4), true},
-                    File{"rle8_size_0", rle(8, std::nullopt, false), true},
-                    File{"rle4_size_0", rle(4, std::nullopt, false), true},
-                    File{"rle8_size_0_a_tenth_of_its_rows", rle(8, 15, false), false},
-                    File{"rle4_size_0_a_tenth_of_its_rows", rle(4, 15, false), false},
-                    File{"rle8_a_tenth_of_its_rows_size_stated", rle(8, 15), false},
-                    File{"rle8_all_but_the_last_row", rle(8, 149, false), false},
-                    File{"rle4_end_of_bitmap_after_a_tenth", rle(4, 15, false, true), false}),
-    [](const testing::TestParamInfo<File>& info) { return info.param.name; });
-
-TEST(RunLengthFile, CutAtAnyByteIsNotWhole) {
-    RleBmpRecipe small = rle(4);
-    small.width = 23;
-    small.height = 7;
-    const Bytes whole = craftRleBmp(small);
-    ASSERT_TRUE(bmpPixelDataIsWhole(whole));
-    for (std::size_t size = 0; size < whole.size(); ++size) {
-        EXPECT_FALSE(
-            bmpPixelDataIsWhole(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(size))))
-            << "cut to " << size << " bytes";
-    }
-}
-
-void appendLe32(Bytes& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(std::uint8_t(value >> (8 * i)));
-    }
-}
-
-// The headers of an uncompressed BMP, and a few bytes of pixels.
-Bytes storedBmpClaiming(std::uint32_t width, std::uint32_t height, std::uint16_t bits) {
-    Bytes out{'B', 'M'};
-    appendLe32(out, 0);
-    appendLe32(out, 0);
-    appendLe32(out, 54);
-    appendLe32(out, 40);
-    appendLe32(out, width);
-    appendLe32(out, height);
-    out.insert(out.end(), {1, 0, std::uint8_t(bits), std::uint8_t(bits >> 8)});
-    out.resize(54 + 64, 0);
-    return out;
-}
-
-// Rows × height past 64 bits would wrap to a small size that the file seems to hold.
-TEST(StoredRows, SizesThatDoNotFitAreNotWhole) {
-    EXPECT_FALSE(bmpPixelDataIsWhole(storedBmpClaiming(0xFFFF'FFFFu, 0x8000'0000u, 32)));
-    EXPECT_FALSE(bmpPixelDataIsWhole(storedBmpClaiming(0xFFFF'FFFFu, 0xFFFF'FFFFu, 0xFFFF)));
-    EXPECT_FALSE(bmpPixelDataIsWhole(storedBmpClaiming(1, 0x8000'0000u, 8)));
-    EXPECT_TRUE(bmpPixelDataIsWhole(storedBmpClaiming(4, 0xFFFF'FFF0u, 8))); // 16 rows top down
-}
-
-// An icon's bitmap of the most negative height: its size, not undefined behaviour.
-TEST(IcoDirectory, MostNegativeSizesAreSizes) {
-    Bytes icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
-    appendLe32(icon, 40);
-    appendLe32(icon, 22);
-    appendLe32(icon, 40);
-    appendLe32(icon, 0x8000'0000u);
-    appendLe32(icon, 0x8000'0000u);
-    icon.resize(22 + 40, 0);
-    const std::optional<IcoImage> image = largestIcoImage(icon);
-    // 2^31 wide is past the largest side any reader takes.
-    EXPECT_FALSE(image);
-    Bytes tall = icon;
-    tall[22 + 4] = 16;
-    tall[22 + 7] = 0;
-    const std::optional<IcoImage> tallImage = largestIcoImage(tall);
-    ASSERT_TRUE(tallImage);
-    EXPECT_EQ(tallImage->width, 16);
-    EXPECT_EQ(tallImage->height, 1 << 30);
 }
 
 } // namespace

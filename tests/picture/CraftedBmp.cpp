@@ -1,5 +1,7 @@
 #include "CraftedBmp.h"
 
+#include "ByteWriter.h"
+
 #include <algorithm>
 
 namespace orvik::test {
@@ -7,12 +9,6 @@ namespace orvik::test {
 namespace {
 
 constexpr std::uint32_t kHeadersBytes = 14 + 40;
-
-void appendLe(Bytes& out, std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) {
-        out.push_back(std::uint8_t(value >> (8 * i)));
-    }
-}
 
 std::uint8_t pixelAt(int x, int y, int width, int colours) {
     const std::uint32_t noise = std::uint32_t(x * 2654435761u) ^ std::uint32_t(y * 40503u);
@@ -119,6 +115,28 @@ Bytes craftRleBmp(const RleBmpRecipe& recipe) {
                    {std::uint8_t(i * 15), std::uint8_t(255 - i), std::uint8_t(i * 7), 0});
     }
     out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes craftStoredBmp(const StoredBmpRecipe& recipe) {
+    const std::uint64_t rowBytes =
+        (std::uint64_t(recipe.width) * recipe.bitsPerPixel + 31) / 32 * 4;
+    const std::uint32_t rows =
+        (recipe.height & 0x8000'0000u) != 0 ? 0u - recipe.height : recipe.height;
+    const std::uint64_t data = recipe.pixelBytes.value_or(rowBytes * rows);
+    Bytes out{'B', 'M'};
+    appendLe(out, kHeadersBytes + data, 4);
+    appendLe(out, 0, 4);
+    appendLe(out, kHeadersBytes, 4);
+    appendLe(out, 40, 4);
+    appendLe(out, recipe.width, 4);
+    appendLe(out, recipe.height, 4);
+    appendLe(out, 1, 2);
+    appendLe(out, recipe.bitsPerPixel, 2);
+    appendLe(out, 0, 4); // uncompressed
+    appendLe(out, data, 4);
+    out.resize(kHeadersBytes, 0);
+    out.resize(kHeadersBytes + data, 0x7F);
     return out;
 }
 

@@ -25,4 +25,16 @@ struct RleBmpRecipe {
 
 Bytes craftRleBmp(const RleBmpRecipe& recipe);
 
+// An uncompressed BMP with the 40-byte header, its width and height fields as given (a negative
+// height, as its bit pattern, for rows top down), and `pixelBytes` of pixels: by default as many
+// as its rows take, a few for a header that claims more than any file holds.
+struct StoredBmpRecipe {
+    std::uint32_t width = 33;
+    std::uint32_t height = 20;
+    std::uint16_t bitsPerPixel = 24;
+    std::optional<std::uint64_t> pixelBytes;
+};
+
+Bytes craftStoredBmp(const StoredBmpRecipe& recipe);
+
 } // namespace orvik::test

@@ -1,5 +1,7 @@
 #include "CraftedGif.h"
 
+#include "ByteWriter.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -9,11 +11,6 @@ namespace {
 
 constexpr int kLongestCode = 12;
 constexpr std::uint32_t kTableSize = 1u << kLongestCode;
-
-void appendLe16(Bytes& out, std::uint32_t value) {
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
 
 // Writes codes as wide as a decoder reads them: it follows the decoder's own table, which adds
 // an entry for every code but the first after a clear and widens the codes when it needs to.
@@ -134,8 +131,8 @@ Bytes gifPixels(const GifRecipe& recipe) {
 
 Bytes craftGif(const GifRecipe& recipe) {
     Bytes out{'G', 'I', 'F', '8', '9', 'a'};
-    appendLe16(out, recipe.width);
-    appendLe16(out, recipe.height);
+    appendLe(out, recipe.width, 2);
+    appendLe(out, recipe.height, 2);
     out.push_back(std::uint8_t(0x80 | (recipe.colourBits - 1))); // a global colour table
     out.insert(out.end(), {0, 0});
     for (int i = 0; i < 1 << recipe.colourBits; ++i) {
@@ -150,8 +147,8 @@ Bytes craftGif(const GifRecipe& recipe) {
         out.insert(out.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0}); // a tenth of a second each
         out.push_back(0x2C);
         out.insert(out.end(), {0, 0, 0, 0});
-        appendLe16(out, recipe.width);
-        appendLe16(out, recipe.height);
+        appendLe(out, recipe.width, 2);
+        appendLe(out, recipe.height, 2);
         out.push_back(recipe.interlaced ? 0x40 : 0);
         out.push_back(std::uint8_t(codeSize));
         std::span<const std::uint8_t> coded(pixels);

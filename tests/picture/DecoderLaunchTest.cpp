@@ -67,7 +67,7 @@ std::unique_ptr<StartedDecoder> start(const QString& program) {
     }
     decoder->socket.reset(ends[0]);
     const UniqueFd child(ends[1]);
-    startDecoder(decoder->process, program, child.get(), defaultDecoderLimits());
+    launchDecoderProgram(decoder->process, program, child.get(), defaultDecoderLimits());
     return decoder;
 }
 

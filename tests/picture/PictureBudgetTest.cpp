@@ -279,6 +279,40 @@ TEST(Budget, TiffOfACompressionNotDecodedIsRefused) {
     }
 }
 
+// Each compression holds its own pixel limit at its edge, one byte of samples a pixel: most are
+// held by the pixels every format has, LZMA by its cost, told as this kind of TIFF's.
+TEST(Budget, TiffLimitFollowsItsCompression) {
+    struct Row {
+        std::uint32_t compression;
+        std::int64_t limit; // with and without a predictor
+        PictureKind kind;
+    };
+    constexpr std::int64_t kAnyFormat = 40'000'000;
+    const Row rows[] = {
+        {tiff::kNone, kAnyFormat, PictureKind::Plain},
+        {tiff::kLzw, kAnyFormat, PictureKind::Plain},
+        {tiff::kAdobeDeflate, kAnyFormat, PictureKind::Plain},
+        {tiff::kDeflate, kAnyFormat, PictureKind::Plain},
+        {tiff::kZstd, kAnyFormat, PictureKind::Plain},
+        {tiff::kPackBits, kAnyFormat, PictureKind::Plain},
+        {tiff::kPixarLog, kAnyFormat, PictureKind::Plain},
+        {tiff::kLzma, 10'752'688, PictureKind::SlowTiff},
+        {tiff::kWebP, kAnyFormat, PictureKind::SlowTiff},
+    };
+    for (const Row& row : rows) {
+        for (std::uint32_t predictor : {tiff::kNoPredictor, tiff::kHorizontalPredictor}) {
+            EXPECT_EQ(judgeBudget(tiffFile(row.limit, row.compression, predictor)).outcome,
+                      Outcome::Decoded)
+                << row.compression << " " << predictor;
+            const LoadReport past =
+                judgeBudget(tiffFile(row.limit + 1, row.compression, predictor));
+            EXPECT_EQ(past.outcome, Outcome::TooManyPixels) << row.compression << " " << predictor;
+            EXPECT_EQ(past.limit, row.limit) << row.compression << " " << predictor;
+            EXPECT_EQ(past.kind, row.kind) << row.compression << " " << predictor;
+        }
+    }
+}
+
 // LZMA unpacks slowly for every byte: its limit follows the bytes of a pixel's samples.
 TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
     PictureHeader rgb = tiffFile(0, tiff::kLzma, tiff::kHorizontalPredictor);

@@ -267,32 +267,57 @@ void PictureLoaderTest::memoryLimitTellsThePictureNeedsTooMuch() {
 void PictureLoaderTest::lyingDecoderIsNotBelieved_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("told");
+    const QString failedToStart = QStringLiteral("picture reader failed to start");
+    const QString stopped = QStringLiteral("picture reader stopped on this file");
     // The truth, as a decoder tells it, is taken: the lies below are refused for their lie.
-    QTest::newRow("a whole picture") << "whole" << Outcome::Decoded;
-    QTest::newRow("a damaged file") << "damaged" << Outcome::Damaged;
-    QTest::newRow("an outcome of no decoder") << "lie" << Outcome::DecoderFailed;
-    QTest::newRow("a reply before the request") << "early" << Outcome::DecoderFailed;
-    QTest::newRow("a second hello") << "twice" << Outcome::DecoderFailed;
-    QTest::newRow("short pixels, then the end") << "short" << Outcome::DecoderFailed;
-    QTest::newRow("bytes after the reply") << "extra" << Outcome::DecoderFailed;
-    QTest::newRow("INT64 extremes and negative sizes") << "huge" << Outcome::DecoderFailed;
+    QTest::newRow("a whole picture") << "whole" << Outcome::Decoded << QString();
+    QTest::newRow("a damaged file")
+        << "damaged" << Outcome::Damaged << QStringLiteral("damaged or incomplete");
+    // Before the decoder was sent the file, its failure is its own, never the file's.
+    QTest::newRow("no hello in time") << "mute" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("a hello that does not hold")
+        << "badhello" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("a hello of a later version")
+        << "future" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("a second hello") << "twice" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("garbage after the hello")
+        << "garbage" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("a reply before the request")
+        << "early" << Outcome::DecoderFailedToStart << failedToStart;
+    QTest::newRow("an end right after the hello")
+        << "exit" << Outcome::DecoderFailedToStart << failedToStart;
+    // Once it has the file, it stopped on it.
+    QTest::newRow("an outcome of no decoder") << "lie" << Outcome::DecoderFailed << stopped;
+    QTest::newRow("a PNG's limit of JPEG's") << "foreign" << Outcome::DecoderFailed << stopped;
+    QTest::newRow("short pixels, then the end") << "short" << Outcome::DecoderFailed << stopped;
+    QTest::newRow("bytes after the reply") << "extra" << Outcome::DecoderFailed << stopped;
+    QTest::newRow("INT64 extremes and negative sizes")
+        << "huge" << Outcome::DecoderFailed << stopped;
     // It would decode the file well if it were sent it.
-    QTest::newRow("no seccomp") << "unprotected" << Outcome::DecoderUnprotected;
+    QTest::newRow("no seccomp") << "unprotected" << Outcome::DecoderUnprotected
+                                << QStringLiteral("could not protect its picture reader");
 }
 
 void PictureLoaderTest::lyingDecoderIsNotBelieved() {
     QFETCH(QString, way);
     QFETCH(Outcome, outcome);
+    QFETCH(QString, told);
     PictureLoader loader(nullptr);
     loader.setDecoderProgram(fakeDecoder(qPrintable(way)));
+    DecoderLimits limits = loader.limits();
+    limits.deadline = std::chrono::milliseconds(1500);
+    loader.setLimits(limits);
 
     const PictureLoad result = load(loader, picture_);
 
     QCOMPARE(result.report.outcome, outcome);
     QCOMPARE(result.picture.isNull(), outcome != Outcome::Decoded);
-    if (outcome == Outcome::DecoderUnprotected) {
-        QVERIFY2(result.error.contains(QStringLiteral("could not protect its picture reader")),
-                 qPrintable(result.error));
+    QVERIFY2(result.error.contains(told), qPrintable(result.error));
+    if (outcome == Outcome::DecoderFailedToStart) {
+        for (const char* blame : {"damaged", "longer than", "slow", "file may"}) {
+            QVERIFY2(!result.error.contains(QLatin1String(blame)), qPrintable(result.error));
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 // are refused for their lie alone.
 #include "ReplyReader.h"
 
-#include "PictureBudget.h"
+#include "PictureLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ ReplyWire decoded(const std::function<void(ReplyWire&)>& change = {}) {
     reply.report.outcome = Outcome::Decoded;
     reply.report.width = 40;
     reply.report.height = 30;
-    reply.pixels = PixelFormat::Argb32Premultiplied;
+    reply.pixelFormat = PixelFormat::Argb32Premultiplied;
     ReplyWire wire = toWire(reply, pixelBytesOf(kRequest));
     if (change) {
         change(wire);
@@ -165,7 +165,9 @@ std::vector<Row> rows() {
          {bytesOf(hello([](HelloWire& w) { w.header.length = sizeof(ReplyWire); })), false, {}},
          Kind::ProtocolError},
         {"a message of no type",
-         {bytesOf(hello([](HelloWire& w) { w.header.type = 9; })), false, {}},
+         {bytesOf(hello([](HelloWire& w) { w.header.type = static_cast<MessageType>(9); })),
+          false,
+          {}},
          Kind::ProtocolError},
         {"a reply in place of the hello",
          {bytesOf(refusal(Outcome::Damaged)), false, {}},
@@ -198,45 +200,58 @@ std::vector<Row> rows() {
          answered(bytesOf(decoded([](ReplyWire& w) { w.header.magic = 0; })) + pixels()),
          Kind::ProtocolError},
         {"reply of a later version",
-         answered(bytesOf(decoded([](ReplyWire& w) { w.header.version = 3; })) + pixels()),
+         answered(bytesOf(decoded([](ReplyWire& w) { w.header.version = kVersion + 1; })) +
+                  pixels()),
          Kind::ProtocolError},
         {"reply of a wrong length",
          answered(bytesOf(decoded([](ReplyWire& w) { w.header.length += 8; })) + pixels()),
          Kind::ProtocolError},
         {"nonzero reserved in the reply",
-         answered(bytesOf(decoded([](ReplyWire& w) { w.reserved[1] = 1; })) + pixels()),
+         answered(bytesOf(decoded([](ReplyWire& w) { w.reserved = 1; })) + pixels()),
          Kind::ProtocolError},
         {"nonzero second reserved in the reply",
          answered(bytesOf(decoded([](ReplyWire& w) { w.reserved2 = 1; })) + pixels()),
          Kind::ProtocolError},
         {"an outcome of no decoder",
-         answered(bytesOf(refusal(Outcome::Damaged, 0, 0, [](ReplyWire& w) { w.outcome = 200; }))),
+         answered(bytesOf(refusal(Outcome::Damaged, 0, 0,
+                                  [](ReplyWire& w) { w.outcome = static_cast<Outcome>(200); }))),
          Kind::ProtocolError},
         {"an outcome only the window finds", answered(bytesOf(refusal(Outcome::NoSuchFile))),
          Kind::ProtocolError},
         {"the first outcome past the decoder's",
          answered(bytesOf(refusal(Outcome::Damaged, 0, 0,
                                   [](ReplyWire& w) {
-                                      w.outcome =
-                                          static_cast<std::uint8_t>(kLastDecoderOutcome) + 1;
+                                      w.outcome = static_cast<Outcome>(
+                                          static_cast<std::uint8_t>(kLastDecoderOutcome) + 1);
                                   }))),
          Kind::ProtocolError},
         {"a flag of 2 in the reply",
          answered(bytesOf(refusal(Outcome::Damaged, 0, 0, [](ReplyWire& w) { w.hasFormat = 2; }))),
          Kind::ProtocolError},
         {"a format of none",
-         answered(bytesOf(refusal(Outcome::Damaged, 0, 0, [](ReplyWire& w) { w.format = 7; }))),
+         answered(bytesOf(refusal(Outcome::Damaged, 0, 0,
+                                  [](ReplyWire& w) {
+                                      w.format =
+                                          static_cast<PictureFormat>(int(kLastPictureFormat) + 1);
+                                  }))),
          Kind::ProtocolError},
         {"a refused kind of none",
-         answered(bytesOf(refusal(Outcome::Refused, 0, 0, [](ReplyWire& w) { w.refused = 4; }))),
+         answered(bytesOf(refusal(Outcome::Refused, 0, 0,
+                                  [](ReplyWire& w) {
+                                      w.refused =
+                                          static_cast<RefusedKind>(int(kLastRefusedKind) + 1);
+                                  }))),
          Kind::ProtocolError},
         {"a picture kind of none",
-         answered(bytesOf(
-             refusal(Outcome::Damaged, 0, 0,
-                     [](ReplyWire& w) { w.kind = std::uint8_t(PictureKind::SlowShape) + 1; }))),
+         answered(bytesOf(refusal(
+             Outcome::Damaged, 0, 0,
+             [](ReplyWire& w) { w.kind = static_cast<PictureKind>(int(kLastPictureKind) + 1); }))),
          Kind::ProtocolError},
         {"a pixel format of none",
-         answered(bytesOf(decoded([](ReplyWire& w) { w.pixels = 2; })) + pixels()),
+         answered(bytesOf(decoded([](ReplyWire& w) {
+                      w.pixelFormat = static_cast<PixelFormat>(int(kLastPixelFormat) + 1);
+                  })) +
+                  pixels()),
          Kind::ProtocolError},
         {"negative width",
          answered(bytesOf(refusal(Outcome::TooManyPixels, 49'000'000, 40'000'000,
@@ -297,14 +312,14 @@ std::vector<Row> rows() {
 
 } // namespace
 
-namespace orvik::decoder {
+namespace orvik::protocol {
 
 void PrintTo(ReplyEvent::Kind kind, std::ostream* out) {
     constexpr const char* kNames[] = {"NeedMore", "Hello", "Refused", "Decoded", "ProtocolError"};
     *out << kNames[static_cast<int>(kind)];
 }
 
-} // namespace orvik::decoder
+} // namespace orvik::protocol
 
 TEST(ReplyReader, EndsAtTheSameEventHoweverTheBytesAreCut) {
     for (const Row& row : rows()) {
@@ -321,7 +336,7 @@ TEST(ReplyReader, TellsWhatTheDecoderSaid) {
     Reading run;
     converse(run, answered(bytesOf(decoded()) + pixels()), 5);
     ASSERT_EQ(run.last.kind, Kind::Decoded);
-    EXPECT_EQ(run.last.reply.pixels, PixelFormat::Argb32Premultiplied);
+    EXPECT_EQ(run.last.reply.pixelFormat, PixelFormat::Argb32Premultiplied);
     EXPECT_EQ(run.last.reply.report.width, 40);
     const Bytes sent = pixels();
     EXPECT_EQ(Bytes(run.reader.pixels().begin(), run.reader.pixels().end()), sent);

@@ -1,6 +1,7 @@
 // Writes small GIF, BMP, PNG and icon files of the tests' own encoders into a folder, as the seed
 // corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
 // and files whose data stops short, so that the fuzzer starts from every path of the checks.
+#include "ByteWriter.h"
 #include "CraftedBmp.h"
 #include "CraftedGif.h"
 
@@ -11,12 +12,6 @@
 using namespace orvik::test;
 
 namespace {
-
-void appendLe(Bytes& out, std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) {
-        out.push_back(std::uint8_t(value >> (8 * i)));
-    }
-}
 
 // An icon of two entries: a 16 × 16 bitmap and a 32 × 32 PNG header.
 Bytes icon() {

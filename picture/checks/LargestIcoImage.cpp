@@ -1,4 +1,4 @@
-#include "IcoDirectory.h"
+#include "LargestIcoImage.h"
 
 #include "ByteView.h"
 #include "FileNumbers.h"

@@ -1,4 +1,4 @@
-#include "GifLzw.h"
+#include "LzwPixelCounter.h"
 
 namespace orvik::checks {
 
