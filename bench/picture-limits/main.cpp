@@ -759,7 +759,7 @@ int main(int argc, char** argv) {
                 "loads them (decoder started beforehand) at the 1x and the 2x panel; median and "
                 "worst of %d runs\n",
                 runs);
-    std::printf("  %-22s %-52s %6s %6s %7s %7s %7s %7s %6s %6s\n", "limit", "file", "MB", "MP",
+    std::printf("  %-24s %-52s %6s %6s %7s %7s %7s %7s %6s %6s\n", "limit", "file", "MB", "MP",
                 "1x ms", "worst", "2x ms", "worst", "x ref", "MiB");
     bool refused = false;
     std::vector<std::pair<QString, Slowest>> slowest;
@@ -789,7 +789,7 @@ int main(int argc, char** argv) {
         const double ms1 = median(times[0]);
         const double ms2 = median(times[1]);
         const double ratio = references.empty() ? 0 : std::max(ms1, ms2) / median(references);
-        std::printf("  %-22s %-52s %6.1f %6.1f %7.0f %7.0f %7.0f %7.0f %6s %6.0f%s%s\n",
+        std::printf("  %-24s %-52s %6.1f %6.1f %7.0f %7.0f %7.0f %7.0f %6s %6.0f%s%s\n",
                     qPrintable(row.limit), qPrintable(row.name),
                     double(QFileInfo(path).size()) / (1024 * 1024),
                     double(pixels.width()) * pixels.height() / 1e6, ms1,
@@ -812,7 +812,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n  the slowest file of each limit (load average now %.2f):\n", loadAverage());
     for (const auto& [limit, file] : slowest) {
-        std::printf("  %-22s %-52s 1x %5.0f ms, 2x %5.0f ms%s, peak of the row %.0f MiB\n",
+        std::printf("  %-24s %-52s 1x %5.0f ms, 2x %5.0f ms%s, peak of the row %.0f MiB\n",
                     qPrintable(limit), qPrintable(file.file), file.ms1, file.ms2,
                     file.ratio > 0
                         ? qPrintable(QStringLiteral(", %1x ref").arg(file.ratio, 0, 'f', 2))
