@@ -1,5 +1,7 @@
 #include "LimitFiles.h"
 
+#include "ByteWriter.h"
+
 #include <QFile>
 #include <QImageWriter>
 
@@ -23,15 +25,9 @@ QRgb paletteColour(int index) {
     return qRgb((index & 0xE0) | 0x10, ((index << 3) & 0xE0) | 0x10, ((index << 6) & 0xC0) | 0x20);
 }
 
-void put16(QByteArray& out, int value) {
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
+void put16(QByteArray& out, int value) { orvik::test::appendLe(out, std::uint32_t(value), 2); }
 
-void put32(QByteArray& out, std::uint32_t value) {
-    put16(out, int(value & 0xFFFF));
-    put16(out, int(value >> 16));
-}
+void put32(QByteArray& out, std::uint32_t value) { orvik::test::appendLe(out, value, 4); }
 
 bool save(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -1,11 +1,12 @@
-// Benchmark of the limits of Picture › Load: for every row of the limits table (README,
-// "Picture › Load"), the candidate worst shapes a file of it may have (strips and tiles, planes,
-// interlace, arithmetic coding with several scans, passes of successive approximation, alpha,
-// 16-bit samples, an icon's PNG), each made at run time at the most the budget allows it, and
-// loaded as the window loads it (PictureLoader, the decoder process under its limits and its
-// deadline, started beforehand as the open-file dialog starts it) at the panel's size and twice
-// it. Beside each: the format's own tool on the same file in the same rounds, the decoder's
-// peak memory, and at the end the slowest file of each row with the machine's load.
+// Benchmark of the limits of Picture › Load: for every row of the limits table
+// (docs/picture-decoder.md, "Limits of a picture"), the candidate worst shapes a file of it may
+// have (strips and tiles, planes, interlace, arithmetic coding with several scans, passes of
+// successive approximation, alpha, 16-bit samples, an icon's PNG), each made at run time at the
+// most the budget allows it, and loaded as the window loads it (PictureLoader, the decoder
+// process under its limits and its deadline, started beforehand as the open-file dialog starts
+// it) at the panel's size and twice it. Beside each: the format's own tool on the same file in
+// the same rounds, the decoder's peak memory, and at the end the slowest file of each row with
+// the machine's load.
 //
 // orvik-bench-picture-limits [RUNS]  (default 3). ORVIK_BENCH_FILES names a folder that keeps
 // the files between runs (they take minutes to write); by default they go when it ends.
@@ -54,7 +55,7 @@ constexpr int kPrepareMs = 300;
 constexpr int kJpegGrain = 40;
 
 struct Row {
-    QString limit; // the row of the table, as the README words it
+    QString limit; // the row of the limits table, as docs/picture-decoder.md words it
     QString name;  // the file's name, which says what it is
     std::function<bool(const QString&)> write;
 };
@@ -453,7 +454,7 @@ const std::vector<TiffRow>& tiffRows() {
     return rows;
 }
 
-// The README's row of a TIFF coding: the compression's own, or the shapes' row.
+// The limits table's row of a TIFF coding: the compression's own, or the shapes' row.
 QString tiffLimit(const TiffRow& row) {
     if (row.coding.tileSide > 0 || row.coding.planar) {
         return QStringLiteral("TIFF, tiles or planes");

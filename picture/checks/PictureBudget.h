@@ -32,7 +32,7 @@ struct PictureHeader {
 
 // The limits every picture keeps so that the decoder decodes it within its memory and well
 // within its deadline on a slow machine: the slowest allowed file of each kind takes at most
-// about 1.5 s on the development machine (README, "Picture › Load").
+// about 1.5 s on the development machine (docs/picture-decoder.md, "Limits of a picture").
 namespace budget {
 
 // What the cost model (decodingCost()) lets a picture take on the development machine, in

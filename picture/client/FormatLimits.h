@@ -7,8 +7,9 @@
 
 namespace orvik {
 
-// The limits of each format and kind of picture as the window knows them, the figures the
-// README's table states: the most a refusal for a figure over a limit may give as that limit.
+// The limits of each format and kind of picture as the window knows them, the figures of the
+// limits table (docs/picture-decoder.md): the most a refusal for a figure over a limit may give
+// as that limit.
 struct FormatLimit {
     PictureFormat format;
     PictureKind kind;
