@@ -3,7 +3,7 @@
 # the input form of engine_keys, a handful of display texts for read_display, small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
 # libjpeg-turbo-progs), conversations of the decoder with the window for reply_reader, small
-# GIF, BMP, icon and WebP files for structure_checks (written by the tests' own encoders: build the
+# GIF, BMP, PNG, icon and WebP files for structure_checks (written by the tests' own encoders: build the
 # default preset first), and small TIFF files of each byte order, width of offsets,
 # compression and layout for tiff_directory (ImageMagick's convert). Run it after the engine
 # tests or the key table change, and commit what it writes.
@@ -173,4 +173,4 @@ done
 
 echo "$(ls "$keys_dir" | wc -l) key sequences, $(ls "$texts_dir" | wc -l) texts," \
     "$(ls "$jpeg_dir" | wc -l) JPEG files, $(ls "$reply_dir" | wc -l) conversations," \
-    "$(ls "$structure_dir" | wc -l) GIF, BMP and icon files, $(ls "$tiff_dir" | wc -l) TIFF files"
+    "$(ls "$structure_dir" | wc -l) GIF, BMP, PNG and icon files, $(ls "$tiff_dir" | wc -l) TIFF files"

@@ -5,7 +5,9 @@
 // - the LZW count does not depend on how the code stream is split into sub-blocks;
 // - bytes appended to a file change nothing of a whole verdict: each check stops where the
 //   picture's data ends (this also runs every check on the input with another tail);
-// - an icon's image has a size any reader could take;
+// - an icon's image has a size any reader could take, and a PNG inside it reads as the same
+//   PNG on its own;
+// - a PNG's header, and the budget's verdict on it, does not depend on what follows it;
 // - a BMP rewritten with the header of version 4 has that header, keeps every byte around the
 //   header unchanged and goes through the pixel data check, and a WebP canvas has sides of 24
 //   bits;
@@ -19,10 +21,13 @@
 #include "GifFirstFrame.h"
 #include "LargestIcoImage.h"
 #include "LzwPixelCounter.h"
+#include "PictureBudget.h"
+#include "PngHeader.h"
 #include "Require.h"
 #include "WebPCanvas.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -94,6 +99,10 @@ void checkFiles(Bytes bytes) {
             fail("an icon's image has a size a reader could take",
                  std::to_string(icon->width) + " x " + std::to_string(icon->height));
         }
+        if (icon->pngHeader && (std::int64_t(icon->pngHeader->width) != icon->width ||
+                                std::int64_t(icon->pngHeader->height) != icon->height)) {
+            fail("an icon's PNG is as large as its own header says", "");
+        }
         const std::optional<IcoImage> again = largestIcoImage(longer);
         if (!again || again->index != icon->index || again->width != icon->width ||
             again->height != icon->height) {
@@ -135,6 +144,43 @@ void checkWebPCanvas(Bytes bytes) {
     }
 }
 
+bool same(const PngHeader& a, const PngHeader& b) {
+    return a.width == b.width && a.height == b.height && a.bitDepth == b.bitDepth &&
+           a.colourType == b.colourType && a.interlaced == b.interlaced;
+}
+
+// Any header at all is judged, within the budget's numbers: a picture it lets through costs
+// no more than the budget, and a refusal's limit is below the figure it refuses.
+void checkPngHeader(Bytes bytes) {
+    const std::optional<PngHeader> png = readPngHeader(bytes);
+    if (!png) {
+        return;
+    }
+    std::vector<std::uint8_t> longer(bytes.begin(), bytes.end());
+    longer.resize(longer.size() + 64, 0x5A);
+    const std::optional<PngHeader> again = readPngHeader(longer);
+    if (!again || !same(*again, *png)) {
+        fail("bytes after a PNG's header change nothing of it", "");
+    }
+    PictureHeader header;
+    header.format = PictureFormat::Png;
+    // The decoder's sides are Qt's, at most INT32_MAX each.
+    header.width = std::min<std::int64_t>(png->width, INT32_MAX);
+    header.height = std::min<std::int64_t>(png->height, INT32_MAX);
+    header.peakBytesPerPixel = png->bitDepth > 8 ? 24 : 8;
+    header.png = png;
+    const LoadReport verdict = judgeBudget(header);
+    if (verdict.outcome == Outcome::Decoded &&
+        decodingCost(header)->nanoseconds() > double(budget::kDecodeNanoseconds)) {
+        fail("a PNG the budget lets through costs no more than the budget",
+             std::to_string(png->width) + " x " + std::to_string(png->height));
+    }
+    if (verdict.outcome == Outcome::TooManyPixels &&
+        (verdict.limit < 0 || verdict.limit >= verdict.amount)) {
+        fail("a PNG's pixel limit is below its pixels", std::to_string(verdict.limit));
+    }
+}
+
 void checkVerdicts(Bytes bytes) {
     const std::optional<PictureFormat> sniffed = contentKind(bytes).format;
     for (const PictureFormatInfo& info : pictureFormats()) {
@@ -163,6 +209,7 @@ void checkVerdicts(Bytes bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Bytes bytes(data, size);
     checkFiles(bytes);
+    checkPngHeader(bytes);
     checkLzwCount(bytes);
     checkRunLengths(bytes);
     checkBmpHeader(bytes);

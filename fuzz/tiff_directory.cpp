@@ -101,8 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.width * header.height > budget::kFullDecodePixels) {
         fail("the budget lets no TIFF through above its pixel limit", describe(*directory));
     }
-    if (verdict.outcome == Outcome::UnsupportedTiff && tiffCodingPixels(*directory)) {
+    if ((verdict.outcome == Outcome::UnsupportedTiff) == decodingCost(header).has_value()) {
         fail("only a compression without a limit is refused as not read", describe(*directory));
+    }
+    if (const auto cost = decodingCost(header);
+        verdict.outcome == Outcome::Decoded &&
+        cost->nanoseconds() > double(budget::kDecodeNanoseconds)) {
+        fail("the budget lets no TIFF through that its model says is too slow",
+             describe(*directory));
+    }
+    if (verdict.outcome == Outcome::TooManyPixels &&
+        (verdict.limit >= verdict.amount || verdict.limit < 0)) {
+        fail("a refusal's pixel limit is below the picture's pixels", describe(*directory));
     }
     return 0;
 }

@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QImageWriter>
-#include <QProcess>
-#include <QTemporaryFile>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace {
 
@@ -135,6 +139,68 @@ bool writePaletteBmp(const QString& path, const QImage& image) {
     return writer.write(indexed);
 }
 
+QByteArray pngBytes(const QImage& image, bool interlaced) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    QByteArray out;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) { // NOLINT: libpng reports errors so
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+        },
+        nullptr);
+    const bool deep = image.format() == QImage::Format_RGBA64;
+    const bool alpha = image.hasAlphaChannel();
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), deep ? 16 : 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int samples = alpha ? 4 : 3;
+    std::vector<std::vector<std::uint8_t>> rows(std::size_t(image.height()));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < image.height(); ++y) {
+        std::vector<std::uint8_t>& row = rows[std::size_t(y)];
+        row.resize(std::size_t(image.width()) * samples * (deep ? 2 : 1));
+        for (int x = 0; x < image.width(); ++x) {
+            std::uint16_t pixel[4];
+            if (deep) {
+                const QRgba64 in = reinterpret_cast<const QRgba64*>(image.constScanLine(y))[x];
+                pixel[0] = in.red(), pixel[1] = in.green(), pixel[2] = in.blue();
+                pixel[3] = in.alpha();
+            } else {
+                const QRgb in = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+                pixel[0] = std::uint16_t(qRed(in)), pixel[1] = std::uint16_t(qGreen(in));
+                pixel[2] = std::uint16_t(qBlue(in)), pixel[3] = std::uint16_t(qAlpha(in));
+            }
+            for (int s = 0; s < samples; ++s) {
+                const std::size_t at = std::size_t(x) * samples + std::size_t(s);
+                if (deep) { // big-endian, as PNG stores it
+                    row[at * 2] = std::uint8_t(pixel[s] >> 8);
+                    row[at * 2 + 1] = std::uint8_t(pixel[s] & 0xFF);
+                } else {
+                    row[at] = std::uint8_t(pixel[s]);
+                }
+            }
+        }
+        pointers.push_back(row.data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool writePng(const QString& path, const QImage& image, bool interlaced) {
+    const QByteArray bytes = pngBytes(image, interlaced);
+    return !bytes.isEmpty() && save(path, bytes);
+}
+
 bool writePngIcon(const QString& path, const QByteArray& png, int bitsPerPixel) {
     QByteArray out;
     put16(out, 0);
@@ -149,27 +215,66 @@ bool writePngIcon(const QString& path, const QByteArray& png, int bitsPerPixel) 
     return save(path, out);
 }
 
-bool writeJpegWithCjpeg(const QString& path, const QImage& image, const QStringList& options,
-                        const QString& scans) {
-    QTemporaryFile pixels;
-    QTemporaryFile script;
-    if (!pixels.open() || !script.open()) {
-        return false;
-    }
+bool writeJpegScans(const QString& path, const QImage& image, int quality, bool fullColour,
+                    bool arithmetic, const std::vector<JpegScan>& scans) {
     const bool grey = image.format() == QImage::Format_Grayscale8;
-    if (!image.save(&pixels, grey ? "PGM" : "PPM")) {
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (out == nullptr) {
         return false;
     }
-    pixels.close();
-    QStringList arguments = options;
-    if (!scans.isEmpty()) {
-        script.write(scans.toLatin1());
-        script.close();
-        arguments << QStringLiteral("-scans") << script.fileName();
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    jpeg_stdio_dest(&jpeg, out);
+    jpeg.image_width = JDIMENSION(image.width());
+    jpeg.image_height = JDIMENSION(image.height());
+    jpeg.input_components = grey ? 1 : 3;
+    jpeg.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, quality, TRUE);
+    jpeg.arith_code = arithmetic ? TRUE : FALSE;
+    if (fullColour && !grey) {
+        for (int c = 0; c < 3; ++c) {
+            jpeg.comp_info[c].h_samp_factor = 1;
+            jpeg.comp_info[c].v_samp_factor = 1;
+        }
     }
-    arguments << QStringLiteral("-outfile") << path << pixels.fileName();
-    QProcess cjpeg;
-    cjpeg.start(QStringLiteral("cjpeg"), arguments);
-    return cjpeg.waitForFinished(-1) && cjpeg.exitStatus() == QProcess::NormalExit &&
-           cjpeg.exitCode() == 0;
+    std::vector<jpeg_scan_info> script;
+    for (const JpegScan& scan : scans) {
+        jpeg_scan_info info{};
+        info.comps_in_scan = int(scan.components.size());
+        for (std::size_t i = 0; i < scan.components.size(); ++i) {
+            info.component_index[i] = scan.components[i];
+        }
+        info.Ss = scan.ss;
+        info.Se = scan.se;
+        info.Ah = scan.ah;
+        info.Al = scan.al;
+        script.push_back(info);
+    }
+    if (!script.empty()) {
+        jpeg.scan_info = script.data();
+        jpeg.num_scans = int(script.size());
+    }
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(image.width()) * (grey ? 1 : 3));
+    while (jpeg.next_scanline < jpeg.image_height) {
+        const int y = int(jpeg.next_scanline);
+        if (grey) {
+            std::memcpy(row.data(), image.constScanLine(y), row.size());
+        } else {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                row[std::size_t(x) * 3] = std::uint8_t(qRed(in[x]));
+                row[std::size_t(x) * 3 + 1] = std::uint8_t(qGreen(in[x]));
+                row[std::size_t(x) * 3 + 2] = std::uint8_t(qBlue(in[x]));
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    return std::fclose(out) == 0;
 }

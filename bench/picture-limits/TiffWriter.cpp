@@ -4,38 +4,50 @@
 
 #include <QFile>
 
+#include <QRect>
+
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <tiffio.h>
 
 namespace {
 
-// One row of the image as TIFF stores it: R, G, B (and A) for each pixel.
-void packRow(const QImage& image, int y, bool alpha, bool deep, std::vector<std::uint8_t>& row) {
-    const int samples = alpha ? 4 : 3;
-    row.resize(std::size_t(image.width()) * samples * (deep ? 2 : 1));
+// The samples of pixel `x` of row `y`: R, G, B (and A).
+std::array<std::uint16_t, 4> samplesOf(const QImage& image, int x, int y, bool deep) {
     if (deep) {
-        const auto* in = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
-        auto* out = reinterpret_cast<std::uint16_t*>(row.data());
-        for (int x = 0; x < image.width(); ++x) {
-            *out++ = in[x].red();
-            *out++ = in[x].green();
-            *out++ = in[x].blue();
-            if (alpha) {
-                *out++ = in[x].alpha();
-            }
-        }
-        return;
+        const QRgba64 in = reinterpret_cast<const QRgba64*>(image.constScanLine(y))[x];
+        return {in.red(), in.green(), in.blue(), in.alpha()};
     }
-    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    std::uint8_t* out = row.data();
-    for (int x = 0; x < image.width(); ++x) {
-        *out++ = static_cast<std::uint8_t>(qRed(in[x]));
-        *out++ = static_cast<std::uint8_t>(qGreen(in[x]));
-        *out++ = static_cast<std::uint8_t>(qBlue(in[x]));
-        if (alpha) {
-            *out++ = static_cast<std::uint8_t>(qAlpha(in[x]));
+    const QRgb in = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+    return {std::uint16_t(qRed(in)), std::uint16_t(qGreen(in)), std::uint16_t(qBlue(in)),
+            std::uint16_t(qAlpha(in))};
+}
+
+// The pixels from (x, y), `width` × `height` of them (clipped to the image, the rest zero), as
+// TIFF stores them: every sample of a pixel together, or only sample `plane` when `plane` >= 0.
+void pack(const QImage& image, QRect area, int samples, int plane, bool deep,
+          std::vector<std::uint8_t>& out) {
+    const int stored = plane >= 0 ? 1 : samples;
+    const std::size_t sampleBytes = deep ? 2 : 1;
+    out.assign(std::size_t(area.width()) * area.height() * stored * sampleBytes, 0);
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const auto pixel = samplesOf(image, x, y, deep);
+            const std::size_t at =
+                (std::size_t(y - area.top()) * area.width() + std::size_t(x - area.left())) *
+                stored;
+            for (int s = 0; s < stored; ++s) {
+                const std::uint16_t value = pixel[std::size_t(plane >= 0 ? plane : s)];
+                if (deep) {
+                    std::memcpy(out.data() + (at + std::size_t(s)) * 2, &value, 2);
+                } else {
+                    out[at + std::size_t(s)] = static_cast<std::uint8_t>(value);
+                }
+            }
         }
     }
 }
@@ -58,8 +70,14 @@ bool writeTiff(const QString& path, const QImage& image, const TiffCoding& codin
     TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, std::uint16_t(deep ? 16 : 8));
     TIFFSetField(file, TIFFTAG_SAMPLESPERPIXEL, samples);
     TIFFSetField(file, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(file, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, std::uint32_t(coding.rowsPerStrip));
+    TIFFSetField(file, TIFFTAG_PLANARCONFIG,
+                 std::uint16_t(coding.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+    if (coding.tileSide > 0) {
+        TIFFSetField(file, TIFFTAG_TILEWIDTH, std::uint32_t(coding.tileSide));
+        TIFFSetField(file, TIFFTAG_TILELENGTH, std::uint32_t(coding.tileSide));
+    } else {
+        TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, std::uint32_t(coding.rowsPerStrip));
+    }
     if (alpha) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(file, TIFFTAG_EXTRASAMPLES, std::uint16_t(1), extra);
@@ -68,10 +86,29 @@ bool writeTiff(const QString& path, const QImage& image, const TiffCoding& codin
     if (ok && coding.predictor != orvik::checks::tiff::kNoPredictor) {
         ok = TIFFSetField(file, TIFFTAG_PREDICTOR, coding.predictor) != 0;
     }
-    std::vector<std::uint8_t> row;
-    for (int y = 0; ok && y < image.height(); ++y) {
-        packRow(image, y, alpha, deep, row);
-        ok = TIFFWriteScanline(file, row.data(), std::uint32_t(y), 0) == 1;
+    if (ok && coding.lossless) {
+        ok = TIFFSetField(file, TIFFTAG_WEBP_LOSSLESS, 1) != 0;
+    }
+    const int planes = coding.planar ? samples : 1;
+    std::vector<std::uint8_t> block;
+    for (int plane = 0; ok && plane < planes; ++plane) {
+        const int only = coding.planar ? plane : -1;
+        const auto sample = static_cast<std::uint16_t>(plane);
+        if (coding.tileSide > 0) {
+            for (int y = 0; ok && y < image.height(); y += coding.tileSide) {
+                for (int x = 0; ok && x < image.width(); x += coding.tileSide) {
+                    pack(image, {x, y, coding.tileSide, coding.tileSide}, samples, only, deep,
+                         block);
+                    ok = TIFFWriteTile(file, block.data(), std::uint32_t(x), std::uint32_t(y), 0,
+                                       sample) >= 0;
+                }
+            }
+            continue;
+        }
+        for (int y = 0; ok && y < image.height(); ++y) {
+            pack(image, {0, y, image.width(), 1}, samples, only, deep, block);
+            ok = TIFFWriteScanline(file, block.data(), std::uint32_t(y), sample) == 1;
+        }
     }
     TIFFClose(file);
     return ok;

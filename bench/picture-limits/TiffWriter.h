@@ -6,11 +6,14 @@
 #include <cstdint>
 
 // How the benchmark's TIFF files are written by the system's TIFF library: a compression, a
-// predictor and the strips' height.
+// predictor, the strips' height or the tiles' side, and whether each sample has a plane.
 struct TiffCoding {
     std::uint16_t compression = 1;
     std::uint16_t predictor = 1;
     int rowsPerStrip = 16;
+    int tileSide = 0; // tiles of this side (a multiple of 16) instead of strips
+    bool planar = false;
+    bool lossless = false; // WebP only
 };
 
 // Writes `image` (RGB32, ARGB32 or RGBA64) as a TIFF file of one page, 8 or 16 bits a sample

@@ -53,10 +53,12 @@ FileStructure readStructure(PictureFormat format, std::span<const std::uint8_t> 
         structure.tiff = readTiffDirectory(bytes);
         structure.verdict = wholeOr(structure.tiff.has_value(), DamageReason::BadHeaders);
         break;
+    case PictureFormat::Png:
+        // Without a header Qt's reader reads nothing either; the budget then counts the worst.
+        structure.png = readPngHeader(bytes);
+        break;
     case PictureFormat::WebP:
         structure.canvas = readWebPCanvas(bytes);
-        break;
-    case PictureFormat::Png:
         break;
     }
     return structure;

@@ -4,6 +4,7 @@
 #include "LargestIcoImage.h"
 #include "LoadReport.h"
 #include "PictureFormat.h"
+#include "PngHeader.h"
 #include "TiffDirectory.h"
 #include "WebPCanvas.h"
 
@@ -25,13 +26,15 @@ struct StructureVerdict {
 
 // What the format's own structure says before Qt's reader is asked, where the reader would not
 // tell: a JPEG's markers, a GIF's first frame, a BMP's pixel data, an icon's largest image, a
-// TIFF's first directory; the verdict, and what the budget and the reader need of it.
+// TIFF's first directory, a PNG's header; the verdict, and what the budget and the reader need of
+// it.
 struct FileStructure {
     StructureVerdict verdict;
     std::optional<JpegLayout> jpeg;
     std::optional<IcoImage> icon;
     std::optional<TiffDirectory> tiff;
     std::optional<WebPCanvas> canvas; // an extended WebP's
+    std::optional<PngHeader> png;
 };
 
 // The one place where each format's bytes are judged whole or not. A format without a check of

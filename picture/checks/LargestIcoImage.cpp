@@ -44,19 +44,19 @@ bool larger(const Entry& a, const Entry& b) {
 
 // The size the image data says it has: a PNG's header, or a bitmap header whose height counts
 // the colour rows and the mask rows together.
-bool readImageSize(const ByteView& in, const Entry& entry, IcoImage& image) {
+bool readImageSize(std::span<const std::uint8_t> bytes, const Entry& entry, IcoImage& image) {
+    const ByteView in(bytes);
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (in.startsWith(entry.offset, kPngSignature)) {
-        constexpr std::size_t kIhdrAt = 16;
-        std::uint32_t depth = 0;
-        if (!in.be32(entry.offset + kIhdrAt, width) ||
-            !in.be32(entry.offset + kIhdrAt + 4, height) ||
-            !in.u8(entry.offset + kIhdrAt + 8, depth)) {
+        image.pngHeader = readPngHeader(bytes.subspan(entry.offset, entry.bytes));
+        if (!image.pngHeader) {
             return false;
         }
+        width = image.pngHeader->width;
+        height = image.pngHeader->height;
         image.png = true;
-        image.bitsPerChannel = static_cast<int>(depth);
+        image.bitsPerChannel = image.pngHeader->bitDepth;
     } else {
         if (!in.le32(entry.offset + 4, width) || !in.le32(entry.offset + 8, height)) {
             return false;
@@ -93,7 +93,7 @@ std::optional<IcoImage> largestIcoImage(std::span<const std::uint8_t> bytes) {
             image.index = static_cast<int>(i);
         }
     }
-    if (!in.has(best.offset, best.bytes) || !readImageSize(in, best, image)) {
+    if (!in.has(best.offset, best.bytes) || !readImageSize(bytes, best, image)) {
         return std::nullopt;
     }
     return image;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PngHeader.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +17,8 @@ struct IcoImage {
     int height = 0;
     bool png = false;
     int bitsPerChannel = 8;
+    // A PNG image's own header, which the budget judges as it judges a PNG file.
+    std::optional<PngHeader> pngHeader;
 };
 
 // Nothing when the directory is empty, or the chosen image's data lies beyond the file's end

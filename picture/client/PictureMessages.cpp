@@ -97,6 +97,8 @@ QString kindOfPicture(const LoadReport& report) {
         return tr("TIFF pictures compressed as this one is");
     case PictureKind::DeepColour:
         return tr("%1 pictures of more than 8 bits a colour").arg(formatName(report));
+    case PictureKind::SlowShape:
+        return tr("%1 pictures stored as this one is").arg(formatName(report));
     case PictureKind::Plain:
     case PictureKind::TiffSamples: // only ever with UnsupportedTiff
         break;
@@ -109,8 +111,14 @@ QString tooManyPixels(const LoadReport& report) {
         return tr("The picture has more pixels than Orvik opens in %1.").arg(kindOfPicture(report));
     }
     const OverLimit pixels = overLimit(report.amount, report.limit, kMillion);
+    // The limit of a picture whose tiles, planes or passes cost more than its pixels alone.
     const QString limit =
-        tr("Orvik opens %1 of up to %2 million pixels.").arg(kindOfPicture(report), pixels.limit);
+        report.kind == PictureKind::SlowShape
+            ? tr("it is stored in a way made to take too long to decode, and Orvik opens %1 of "
+                 "up to %2 million pixels.")
+                  .arg(kindOfPicture(report), pixels.limit)
+            : tr("Orvik opens %1 of up to %2 million pixels.")
+                  .arg(kindOfPicture(report), pixels.limit);
     if (report.width <= 0 || report.height <= 0) {
         return tr("The picture has %1 million pixels; %2").arg(pixels.amount, limit);
     }

@@ -119,10 +119,13 @@ PictureHeader headerOf(PictureFormat format, const FileStructure& structure, con
     if (pixels == QImage::Format_Invalid || own.greyWithAlpha) {
         pixels = QImage::Format_ARGB32;
     }
-    header.peakBytesPerPixel = peakBytesPerPixel(format, pixels);
+    // An icon's PNG is read by PNG's reader, with its copies.
+    const bool iconPng = structure.icon && structure.icon->png;
+    header.peakBytesPerPixel = peakBytesPerPixel(iconPng ? PictureFormat::Png : format, pixels);
     header.deepColour = isDeepColour(pixels);
     header.jpeg = structure.jpeg;
     header.tiff = structure.tiff;
+    header.png = structure.icon ? structure.icon->pngHeader : structure.png;
     return header;
 }
 

@@ -48,12 +48,13 @@ enum class PictureKind : std::uint8_t {
     Plain,
     ProgressiveJpeg,
     ArithmeticJpeg,
-    SlowTiff,    // a TIFF whose compression decodes slowly: see tiffCodingPixels()
+    SlowTiff,    // a TIFF whose compression decodes slowly: see decodingCost()
     DeepColour,  // more than 8 bits for each colour channel
     TiffSamples, // with UnsupportedTiff: samples of a size Qt's reader does not show; amount:
                  // the bits of a sample
+    SlowShape,   // stored in a shape that takes long to decode: tiles, planes, interlace
 };
-inline constexpr PictureKind kLastPictureKind = PictureKind::TiffSamples;
+inline constexpr PictureKind kLastPictureKind = PictureKind::SlowShape;
 
 // What a damaged file was found to lack, where its structure tells before any reader is asked.
 enum class DamageReason : std::uint8_t {

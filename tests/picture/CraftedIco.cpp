@@ -31,13 +31,14 @@ Bytes icoBitmapHeader(std::int32_t width, std::int32_t height) {
     return out;
 }
 
-Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth) {
+Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth, int colour, bool interlaced) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     appendBe(out, 13, 4);
     out.insert(out.end(), {'I', 'H', 'D', 'R'});
     appendBe(out, width, 4);
     appendBe(out, height, 4);
-    out.insert(out.end(), {std::uint8_t(depth), 6, 0, 0, 0});
+    out.insert(out.end(),
+               {std::uint8_t(depth), std::uint8_t(colour), 0, 0, std::uint8_t(interlaced ? 1 : 0)});
     return out;
 }
 

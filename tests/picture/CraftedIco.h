@@ -18,7 +18,9 @@ Bytes craftIco(const std::vector<IconEntry>& entries);
 // The 40-byte header of an icon's bitmap: its height counts the colour and the mask rows.
 Bytes icoBitmapHeader(std::int32_t width, std::int32_t height);
 
-// A PNG signature and header chunk (RGBA of `depth` bits), all an icon's reader looks at.
-Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth = 8);
+// A PNG signature and header chunk (RGBA of `depth` bits unless told, interlaced when asked),
+// all an icon's reader and the budget look at.
+Bytes pngHeader(std::uint32_t width, std::uint32_t height, int depth = 8, int colour = 6,
+                bool interlaced = false);
 
 } // namespace orvik::test

@@ -58,8 +58,10 @@ TEST(FormatLimits, BelievesOnlyTheFormatsOwnFigures) {
          refusal(O::TooManyPixels, F::Png, K::Plain, 40'000'000), true},
         {"a deep PNG of up to 10 million pixels",
          refusal(O::TooManyPixels, F::Png, K::DeepColour, 10'000'000), true},
+        {"a WebP of up to 22.2 million pixels",
+         refusal(O::TooManyPixels, F::WebP, K::Plain, 22'222'222), true},
         {"a WebP of up to 28 million pixels",
-         refusal(O::TooManyPixels, F::WebP, K::Plain, 28'000'000), true},
+         refusal(O::TooManyPixels, F::WebP, K::Plain, 28'000'000), false},
         {"a WebP of up to 40 million pixels",
          refusal(O::TooManyPixels, F::WebP, K::Plain, 40'000'000), false},
         {"a slow TIFF of up to 30 million pixels",
@@ -69,8 +71,12 @@ TEST(FormatLimits, BelievesOnlyTheFormatsOwnFigures) {
          false},
         {"an arithmetic JPEG of up to 40 million pixels",
          refusal(O::TooManyPixels, F::Jpeg, K::ArithmeticJpeg, 40'000'000), true},
-        {"an arithmetic JPEG of up to 41 million pixels",
-         refusal(O::TooManyPixels, F::Jpeg, K::ArithmeticJpeg, 41'000'000), false},
+        {"an arithmetic JPEG of up to 161 million pixels",
+         refusal(O::TooManyPixels, F::Jpeg, K::ArithmeticJpeg, 161'000'000), false},
+        {"an interlaced PNG of up to 29 million pixels",
+         refusal(O::TooManyPixels, F::Png, K::SlowShape, 29'000'000), true},
+        {"a JPEG stored in a slow shape", refusal(O::TooManyPixels, F::Jpeg, K::SlowShape, 1000),
+         false},
         {"a progressive JPEG of up to 500 scans",
          refusal(O::TooManyScans, F::Jpeg, K::ProgressiveJpeg, 500), true},
         {"a progressive JPEG of up to 501 scans",
@@ -116,6 +122,13 @@ TEST(FormatLimits, TakeEveryRefusalOfTheBudget) {
               PictureFormat::Ico}) {
             for (const int bytesPerPixel : {4, 8, 16, 24}) {
                 add(format, pixels, bytesPerPixel, bytesPerPixel >= 16);
+                if (format == PictureFormat::Png || format == PictureFormat::Ico) {
+                    PngHeader png;
+                    png.bitDepth = bytesPerPixel >= 16 ? 16 : 8;
+                    png.colourType = 6;
+                    png.interlaced = true;
+                    add(format, pixels, bytesPerPixel, bytesPerPixel >= 16)->png = png;
+                }
             }
         }
         for (const std::uint32_t compression :
@@ -125,6 +138,11 @@ TEST(FormatLimits, TakeEveryRefusalOfTheBudget) {
                 directory.compression = compression;
                 directory.bitsPerSample = bits;
                 directory.samplesPerPixel = 4;
+                add(PictureFormat::Tiff, pixels, static_cast<int>(bits / 2), bits == 16)->tiff =
+                    directory;
+                // In tiles of 16 × 16, each sample in a plane of its own.
+                directory.tiles = std::uint64_t(pixels / 256 * 4);
+                directory.planarConfig = 2;
                 add(PictureFormat::Tiff, pixels, static_cast<int>(bits / 2), bits == 16)->tiff =
                     directory;
             }

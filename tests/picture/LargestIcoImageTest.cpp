@@ -30,6 +30,14 @@ TEST(LargestIcoImage, ChoosesTheLargestAndReadsItsOwnSize) {
     EXPECT_EQ(image->width, 6000);
     EXPECT_EQ(image->height, 5000);
     EXPECT_EQ(image->bitsPerChannel, 16);
+    ASSERT_TRUE(image->pngHeader);
+    EXPECT_EQ(image->pngHeader->colourType, 6);
+
+    // An icon's interlaced PNG is told as interlaced, as a PNG file of its own is.
+    const std::optional<IcoImage> interlaced =
+        largestIcoImage(craftIco({{256, pngHeader(4000, 3000, 8, 6, true)}}));
+    ASSERT_TRUE(interlaced && interlaced->pngHeader);
+    EXPECT_TRUE(interlaced->pngHeader->interlaced);
 
     const std::optional<IcoImage> bitmap =
         largestIcoImage(craftIco({{32, icoBitmapHeader(32, 32)}}));

@@ -63,6 +63,9 @@ PictureHeader unsupported(int precision, bool lossless, bool differential) {
     return jpeg(1000, layout);
 }
 
+PngHeader pngOf(std::int64_t pixels, int depth, int colour, bool interlaced);
+
+// A PNG of colour without alpha, 8 or 16 bits a sample, of `pixels` in one row.
 PictureHeader png(std::int64_t pixels, int peakBytesPerPixel, bool deep = false) {
     PictureHeader header;
     header.format = PictureFormat::Png;
@@ -70,6 +73,62 @@ PictureHeader png(std::int64_t pixels, int peakBytesPerPixel, bool deep = false)
     header.height = 1;
     header.peakBytesPerPixel = peakBytesPerPixel;
     header.deepColour = deep;
+    header.png = pngOf(pixels, deep ? 16 : 8, 2, false);
+    return header;
+}
+
+// A BMP of `pixels` in one row, which its reader decodes at `peakBytesPerPixel`.
+PictureHeader bitmap(std::int64_t pixels, int peakBytesPerPixel) {
+    PictureHeader header = png(pixels, peakBytesPerPixel);
+    header.format = PictureFormat::Bmp;
+    header.png.reset();
+    return header;
+}
+
+PngHeader pngOf(std::int64_t pixels, int depth, int colour, bool interlaced) {
+    PngHeader png;
+    png.width = static_cast<std::uint32_t>(pixels);
+    png.height = 1;
+    png.bitDepth = depth;
+    png.colourType = colour;
+    png.interlaced = interlaced;
+    return png;
+}
+
+// A PNG (or an icon holding one) of `pixels` in one row, 8-bit colour with alpha unless told.
+PictureHeader pngFile(std::int64_t pixels, bool interlaced, int depth = 8, int colour = 6,
+                      PictureFormat format = PictureFormat::Png) {
+    PictureHeader header = png(pixels, depth > 8 ? 24 : 8, depth > 8);
+    header.format = format;
+    header.png = pngOf(pixels, depth, colour, interlaced);
+    return header;
+}
+
+PictureHeader arithmeticProgressive(std::int64_t pixels, int scans) {
+    PictureHeader header = progressive(pixels, scans);
+    header.jpeg->arithmetic = true;
+    return header;
+}
+
+// A TIFF `width` × `height` of 8-bit samples in tiles of 16 × 16, each sample in a plane of its
+// own when asked.
+PictureHeader tiledTiff(int width, int height, std::uint32_t compression, int samples,
+                        bool planar) {
+    PictureHeader header = png(0, 9);
+    header.png.reset();
+    header.format = PictureFormat::Tiff;
+    header.width = width;
+    header.height = height;
+    TiffDirectory directory;
+    directory.width = std::uint32_t(width);
+    directory.height = std::uint32_t(height);
+    directory.compression = compression;
+    directory.samplesPerPixel = std::uint32_t(samples);
+    directory.bitsPerSample = 8;
+    directory.planarConfig = planar ? 2 : 1;
+    directory.tiles = std::uint64_t((width + 15) / 16) * std::uint64_t((height + 15) / 16) *
+                      (planar ? samples : 1);
+    header.tiff = directory;
     return header;
 }
 
@@ -93,35 +152,65 @@ TEST_P(BudgetLimit, HoldsAtItsEdge) {
     }
 }
 
+// The figures are the model's on the development machine: each shape's edge, and one past it.
 using O = Outcome;
 INSTANTIATE_TEST_SUITE_P(
     Limits, BudgetLimit,
     testing::Values(
         Case{"sequential_jpeg_pixels", jpeg(160'000'000), O::Decoded},
         Case{"sequential_jpeg_pixels_past", jpeg(160'000'001), O::TooManyPixels, 160'000'000},
-        Case{"arithmetic_pixels", arithmetic(40'000'000), O::Decoded},
-        Case{"arithmetic_pixels_past", arithmetic(40'000'001), O::TooManyPixels, 40'000'000},
-        Case{"arithmetic_data", arithmetic(1000, 8 * kMiB), O::Decoded},
-        Case{"arithmetic_data_past", arithmetic(1000, 8 * kMiB + 1), O::TooMuchData, 8 * kMiB},
+        Case{"arithmetic_pixels", arithmetic(83'333'333), O::Decoded},
+        Case{"arithmetic_pixels_past", arithmetic(83'333'334), O::TooManyPixels, 83'333'333},
+        Case{"arithmetic_data", arithmetic(1000, 6'666'586), O::Decoded},
+        Case{"arithmetic_data_past", arithmetic(1000, 6'666'587), O::TooMuchData, 6'666'586},
         Case{"progressive_pixels", progressive(kProgressive420Pixels, 10), O::Decoded},
         Case{"progressive_pixels_past", progressive(kProgressive420Pixels + 1, 10),
              O::TooManyPixels, kProgressive420Pixels},
         Case{"scans", progressive(1000, 500), O::Decoded},
         Case{"scans_past", progressive(1000, 501), O::TooManyScans, 500},
-        Case{"scans_of_a_large_picture", progressive(10'000'000, 250), O::Decoded},
-        Case{"scans_of_a_large_picture_past", progressive(10'000'000, 251), O::TooManyScans, 250},
-        Case{"progressive_data", progressive(1000, 10, 24 * kMiB), O::Decoded},
-        Case{"progressive_data_past", progressive(1000, 10, 24 * kMiB + 1), O::TooMuchData,
-             24 * kMiB},
+        Case{"scans_of_a_large_picture", progressive(10'000'000, 131), O::Decoded},
+        Case{"scans_of_a_large_picture_past", progressive(10'000'000, 132), O::TooManyScans, 131},
+        // Arithmetic coding and several scans cost together what neither costs alone.
+        Case{"arithmetic_and_scans", arithmeticProgressive(41'152'263, 10), O::Decoded},
+        Case{"arithmetic_and_scans_past", arithmeticProgressive(41'152'264, 10), O::TooManyPixels,
+             41'152'263},
         Case{"twelve_bit_jpeg", unsupported(12, false, false), O::UnsupportedJpeg},
         Case{"lossless_jpeg", unsupported(8, true, false), O::UnsupportedJpeg},
         Case{"hierarchical_jpeg", unsupported(8, false, true), O::UnsupportedJpeg},
         Case{"full_decode_pixels", png(40'000'000, 4), O::Decoded},
         Case{"full_decode_pixels_past", png(40'000'001, 4), O::TooManyPixels, 40'000'000},
-        Case{"full_decode_memory", png(256 * kMiB / 16, 16, true), O::Decoded},
-        Case{"full_decode_memory_past", png(256 * kMiB / 16 + 1, 16, true), O::TooManyPixels,
-             256 * kMiB / 16}),
+        Case{"full_decode_memory", bitmap(256 * kMiB / 16, 16), O::Decoded},
+        Case{"full_decode_memory_past", bitmap(256 * kMiB / 16 + 1, 16), O::TooManyPixels,
+             256 * kMiB / 16},
+        Case{"png_interlaced", pngFile(29'761'904, true, 8, 2), O::Decoded},
+        Case{"png_interlaced_past", pngFile(29'761'905, true, 8, 2), O::TooManyPixels, 29'761'904},
+        // An icon's PNG is judged as the PNG file it is: interlaced, with alpha.
+        Case{"icon_png_interlaced", pngFile(21'008'403, true, 8, 6, PictureFormat::Ico),
+             O::Decoded},
+        Case{"icon_png_interlaced_past", pngFile(21'008'404, true, 8, 6, PictureFormat::Ico),
+             O::TooManyPixels, 21'008'403},
+        // 16 × 16 tiles of WebP with alpha: each tile a WebP picture of its own.
+        Case{"tiff_webp_tiles", tiledTiff(4096, 1984, tiff::kWebP, 4, false), O::Decoded},
+        Case{"tiff_webp_tiles_past", tiledTiff(4096, 2000, tiff::kWebP, 4, false), O::TooManyPixels,
+             8'169'517},
+        Case{"tiff_planar_deflate_tiles", tiledTiff(4096, 4000, tiff::kAdobeDeflate, 3, true),
+             O::Decoded}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A shape that costs more than its pixels is told as such, and the figure is the picture's.
+TEST(Budget, SlowShapesAreToldAsTheirShape) {
+    const LoadReport tiles = judgeBudget(tiledTiff(4096, 2000, tiff::kWebP, 4, false));
+    EXPECT_EQ(tiles.kind, PictureKind::SlowShape);
+    EXPECT_EQ(tiles.amount, 4096 * 2000);
+    EXPECT_EQ(judgeBudget(pngFile(29'761'905, true, 8, 2)).kind, PictureKind::SlowShape);
+    EXPECT_EQ(judgeBudget(pngFile(40'000'001, false, 8, 2)).kind, PictureKind::Plain);
+    EXPECT_EQ(judgeBudget(arithmeticProgressive(41'152'264, 10)).kind, PictureKind::ArithmeticJpeg);
+    // The same TIFF in strips costs less than half as much.
+    PictureHeader strips = tiledTiff(4096, 2000, tiff::kWebP, 4, false);
+    strips.tiff->tiles = 0;
+    strips.tiff->strips = 125;
+    EXPECT_EQ(judgeBudget(strips).outcome, Outcome::Decoded);
+}
 
 // More samples a pixel leave room for fewer pixels in the same coefficients.
 TEST(Budget, ProgressiveLimitFollowsTheSampling) {
@@ -162,6 +251,7 @@ TEST(Budget, ReportsWhatTheUserIsTold) {
 
 PictureHeader tiffFile(std::int64_t pixels, std::uint32_t compression, std::uint32_t predictor) {
     PictureHeader header = png(pixels, 5);
+    header.png.reset();
     header.format = PictureFormat::Tiff;
     TiffDirectory directory;
     directory.width = 1;
@@ -226,9 +316,9 @@ TEST(Budget, TiffSamplesQtDoesNotShowAreRefused) {
     }
 }
 
-// Each compression and predictor holds its own pixel limit at its edge, the figures of the
-// limits table: one below the pixels every other format has is told as this kind of TIFF's.
-TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
+// Each compression holds its own pixel limit at its edge, one byte of samples a pixel: most are
+// held by the pixels every format has, LZMA by its cost, told as this kind of TIFF's.
+TEST(Budget, TiffLimitFollowsItsCompression) {
     struct Row {
         std::uint32_t compression;
         std::int64_t limit; // with and without a predictor
@@ -243,9 +333,8 @@ TEST(Budget, TiffLimitFollowsItsCompressionAndPredictor) {
         {tiff::kZstd, kAnyFormat, PictureKind::Plain},
         {tiff::kPackBits, kAnyFormat, PictureKind::Plain},
         {tiff::kPixarLog, kAnyFormat, PictureKind::Plain},
-        // 16 million bytes of samples, one byte a pixel here.
-        {tiff::kLzma, 16'000'000, PictureKind::SlowTiff},
-        {tiff::kWebP, 30'000'000, PictureKind::SlowTiff},
+        {tiff::kLzma, 10'752'688, PictureKind::SlowTiff},
+        {tiff::kWebP, kAnyFormat, PictureKind::SlowTiff},
     };
     for (const Row& row : rows) {
         for (std::uint32_t predictor : {tiff::kNoPredictor, tiff::kHorizontalPredictor}) {
@@ -269,9 +358,8 @@ TEST(Budget, LzmaTiffLimitFollowsItsSampleBytes) {
     PictureHeader deep = rgb;
     deep.tiff->samplesPerPixel = 4;
     deep.tiff->bitsPerSample = 16;
-    // 16 million bytes of samples: 3 bytes a pixel, then 8.
     for (auto [header, pixels] :
-         {std::pair{rgb, std::int64_t(5'333'333)}, std::pair{deep, std::int64_t(2'000'000)}}) {
+         {std::pair{rgb, std::int64_t{3'802'281}}, std::pair{deep, std::int64_t{1'453'488}}}) {
         header.width = pixels;
         EXPECT_EQ(judgeBudget(header).outcome, Outcome::Decoded);
         header.width = pixels + 1;

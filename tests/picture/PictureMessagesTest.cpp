@@ -73,6 +73,16 @@ void PictureMessagesTest::figuresOverALimit_data() {
     QTest::newRow("16-bit grey, its limit below 20 million")
         << report(Outcome::TooManyPixels, 14'913'081, 14'913'080) << "up to 14.9 million"
         << "about 14.9";
+    // A shape that costs more than its pixels: the reason, and the pixels such a picture may have.
+    LoadReport tiles =
+        report(Outcome::TooManyPixels, 4096 * 2000, 8'169'517, PictureFormat::Tiff, 4096, 2000);
+    tiles.kind = PictureKind::SlowShape;
+    QTest::newRow("TIFF in small tiles")
+        << tiles
+        << "4096 × 2000 pixels, about 8.2 million pixels; it is stored in a way made to take too "
+           "long to decode, and Orvik opens TIFF pictures stored as this one is of up to 8.1 "
+           "million pixels"
+        << "Orvik opens TIFF pictures of up";
     QTest::newRow("image data just over 8 MiB")
         << report(Outcome::TooMuchData, 8 * kMiB + 1, 8 * kMiB, PictureFormat::Jpeg)
         << "more than 8 MB of image data"

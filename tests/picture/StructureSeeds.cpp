@@ -1,4 +1,4 @@
-// Writes small GIF, BMP, icon and WebP files of the tests' own encoders into a folder, as the seed
+// Writes small GIF, BMP, PNG, icon and WebP files of the tests' own encoders into a folder, as the seed
 // corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
 // and files whose data stops short, so that the fuzzer starts from every path of the checks.
 #include "ByteWriter.h"
@@ -49,6 +49,13 @@ Bytes extendedWebP() {
     return out;
 }
 
+// The start of an interlaced PNG of 16-bit colour with alpha: its header chunk and an end.
+Bytes interlacedPng() {
+    return {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13,   'I',  'H',  'D',
+            'R',  0,    0,    0x10, 0,    0,    0,    0x08, 0,   16,  6,   0,    0,    1,    0x12,
+            0x34, 0x56, 0x78, 0,    0,    0,    0,    'I',  'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
         {"bit-fields-56.bmp", craftBitFieldsBmp(8, 4, 56)},
         {"bit-fields-52.bmp", craftBitFieldsBmp(8, 4, 52)},
         {"extended.webp", extendedWebP()},
+        {"interlaced-16bit-alpha.png", interlacedPng()},
     };
     for (const auto& [name, bytes] : files) {
         std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
