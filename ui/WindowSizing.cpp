@@ -1,30 +1,11 @@
 #include "WindowSizing.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 namespace orvik {
 
-namespace {
+QLayout::SizeConstraint fixedWindowSizeConstraint() { return QLayout::SetFixedSize; }
 
-// "wayland", or a variant of it such as "wayland-egl".
-bool compositorSizesWindows() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-} // namespace
-
-QLayout::SizeConstraint fixedWindowSizeConstraint() {
-    return compositorSizesWindows() ? QLayout::SetMinimumSize : QLayout::SetFixedSize;
-}
-
-void fixWindowSize(QWidget* window, const QSize& size) {
-    if (compositorSizesWindows()) {
-        window->setMinimumSize(size);
-        window->resize(size);
-    } else {
-        window->setFixedSize(size);
-    }
-}
+void fixWindowSize(QWidget* window, const QSize& size) { window->setFixedSize(size); }
 
 } // namespace orvik
