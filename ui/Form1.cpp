@@ -71,6 +71,7 @@ Form1::Form1(QWidget* parent)
     keepLeftToRight(this);
     // The window takes exactly the size of its client area and menu bar, and cannot be resized.
     layout()->setSizeConstraint(fixedWindowSizeConstraint());
+    keepWindowSizeFixed(this);
     showState();
 }
 
