@@ -9,6 +9,7 @@
 #include "ThemeFollower.h"
 #include "Twips.h"
 #include "UserLanguage.h"
+#include "WaylandGlobals.h"
 #include "WindowSizing.h"
 
 #include <QLabel>
@@ -191,6 +192,12 @@ int frmAbout::shiftBelow(int topTwips) const {
 void frmAbout::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         keepOffTaskBar(windowHandle());
+        // weston's desktop shell gives the keyboard to a window's dialog whenever the window
+        // itself is clicked, so there the main window could never be used with the dialog open:
+        // there the dialog is a window of its own, which weston still places near the pointer.
+        if (compositorOffers("weston_desktop_shell")) {
+            windowHandle()->setTransientParent(nullptr);
+        }
     }
     QDialog::showEvent(event);
 }
