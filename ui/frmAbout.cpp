@@ -121,10 +121,12 @@ void frmAbout::setTitleText(const QString& text) {
 
 // Qt's Wayland windows (6.4) close every window they are the transient parent of when their own
 // native window goes, as a closed window's does; on X11 such a dialog stays. Only that link goes:
-// the dialog is still the main window's child.
+// the dialog is still the main window's child. As the program's last window, it takes a task-bar
+// button, so that it is not lost once minimised.
 void frmAbout::outliveMainWindow() {
     if (QWindow* window = windowHandle(); window != nullptr) {
         window->setTransientParent(nullptr);
+        showOnTaskBar(window);
     }
 }
 
