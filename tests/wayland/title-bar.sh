@@ -75,5 +75,6 @@ read -r width height left top < <(surface_box)
 shortcut_ends_app $((left + width / 2)) $((top + 15)) "Ctrl+X" "ctrl x"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
 
-echo "PASS: maximised by its title bar and made full screen by weston, the window kept its" \
-    "client area; 1 + 2 = showed 3; restored, it ended with status 0 on Ctrl+X"
+echo "PASS: the maximise and minimise buttons and a double-click left the window as it was;" \
+    "made full screen by weston, it kept its client area at the top-left and 1 + 2 = showed 3;" \
+    "back at its own size, it ended with status 0 on Ctrl+X"
