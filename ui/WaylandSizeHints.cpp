@@ -1,6 +1,7 @@
 #include "WaylandSizeHints.h"
 
 #include <QEvent>
+#include <QEventLoopLocker>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -47,11 +48,24 @@ void WaylandSizeHints::undoStateChange(Qt::WindowState state) {
         });
     } else if (state == Qt::WindowMinimized) {
         // The compositor has hidden the window; xdg-shell has no request that shows it again, but
-        // a window mapped anew is shown.
+        // a window mapped anew is shown. Qt would close the dialogs of a window whose surface
+        // goes, so they are its own windows while it is mapped again, and the program runs on
+        // while none of its windows is shown.
         QTimer::singleShot(0, window_, [window = window_] {
+            const QEventLoopLocker keepRunning;
+            QList<QWindow*> dialogs;
+            for (QWindow* other : QGuiApplication::topLevelWindows()) {
+                if (other->transientParent() == window->windowHandle()) {
+                    other->setTransientParent(nullptr);
+                    dialogs.append(other);
+                }
+            }
             window->hide();
             window->setWindowState(Qt::WindowNoState);
             window->show();
+            for (QWindow* dialog : dialogs) {
+                dialog->setTransientParent(window->windowHandle());
+            }
         });
     }
 }
