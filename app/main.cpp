@@ -3,6 +3,7 @@
 #include "FontDatabaseWarmUp.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
+#include "OneHeap.h"
 #include "PlatformFallback.h"
 #include "WindowSystemCheck.h"
 
@@ -24,6 +25,7 @@ constexpr std::chrono::milliseconds kTeardownDeadline = std::chrono::seconds(1);
 } // namespace
 
 int main(int argc, char* argv[]) {
+    orvik::useOneHeap();
     orvik::addPlatformFallbacks();
     orvik::FontconfigWarmUp fonts;
     if (!orvik::windowSystemReachable()) {
@@ -31,13 +33,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     fonts.wait();
-    orvik::FontDatabaseWarmUp fontDatabase;
+    // Filled beside the rest of start-up: only the window's first font waits for it.
+    const orvik::FontDatabaseWarmUp fontDatabase;
     // The accessibility bridge starts with its first question, which the window's first control
     // would ask: it waits for the session bus, and asked here, it waits while the font database
     // is filled.
     QAccessible::isActive();
     orvik::setUpApplication(app);
-    fontDatabase.wait();
     orvik::Form1 window;
     window.show();
     const int status = QApplication::exec();

@@ -5,11 +5,16 @@
 # window, a bare window with one label, the same label with fontconfig set up on a thread as
 # Orvik's main does it (the floor Orvik is held to), a plain window of the same controls and, when
 # it is installed, xcalc, the reference peer; each round starts each of them once, in a new order,
-# so that the load of the machine falls on all alike.
+# so that the load of the machine falls on all alike. Every round starts each program twice, with
+# two font sets: the two families Orvik needs (Liberation and DejaVu, through a fontconfig
+# configuration of the bench's own that names only their folders) and every font the machine has,
+# as a desktop has them (thousands of faces with the Noto families); start-up must not grow with
+# them.
 # BUILD_DIR picks the build tree (default: build); RUNS the measured rounds (default 15), WARMUPS
 # the unmeasured rounds before them (default 2). EXTRA_PROGRAMS="NAME=BINARY ..." adds programs to
 # every round, each compared round by round with orvik: the way to weigh one change alone.
-# RESULTS_FILE=PATH keeps the raw figures there, one line a start: ROUND NAME MAP_MS FRAME_MS KIB.
+# RESULTS_FILE=PATH keeps the raw figures there, one line a start:
+# ROUND FONT_SET NAME MAP_MS FRAME_MS KIB.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/tests/x11/lib.sh"
@@ -43,19 +48,45 @@ for binary in "$startwait" "${programs[@]}"; do
     [ -x "$binary" ] || fail "$binary is missing: build first (make build)"
 done
 
+need_tools fc-list
 start_x_server
 start_session_bus
 log="$X11_TMP/programs.log"
 results="$X11_TMP/results"
 : >"$results"
 
-# Prints "MAP_MS FRAME_MS VMHWM_KIB" for one start of the program.
+# The two families' folders, wherever the distribution puts them, and the machine's own rules
+# (aliases such as Arial for Liberation Sans, rendering settings) and font caches.
+two_families="$X11_TMP/two-families.conf"
+{
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+    echo '<fontconfig>'
+    for family in "Liberation Sans" "Liberation Serif" "DejaVu Sans"; do
+        env -u FONTCONFIG_FILE fc-list -f '%{file}\n' ":family=$family"
+    done | sed 's|/[^/]*$||' | sort -u | sed 's|.*|  <dir>&</dir>|'
+    echo '  <include ignore_missing="yes">/etc/fonts/conf.d</include>'
+    echo '  <cachedir>/var/cache/fontconfig</cachedir>'
+    echo '  <cachedir prefix="xdg">fontconfig</cachedir>'
+    echo '</fontconfig>'
+} >"$two_families"
+grep -q '<dir>' "$two_families" ||
+    fail "neither Liberation nor DejaVu is installed (fonts-liberation, fonts-dejavu-core)"
+# Each font set as the environment a program starts in: "two" with the configuration above, "all"
+# with the machine's own.
+font_sets=(two all)
+font_env_two=(FONTCONFIG_FILE="$two_families")
+font_env_all=(-u FONTCONFIG_FILE)
+faces_two=$(env "${font_env_two[@]}" fc-list | wc -l)
+faces_all=$(env "${font_env_all[@]}" fc-list | wc -l)
+
+# Prints "MAP_MS FRAME_MS VMHWM_KIB" for one start of the program $2 with the font set $1.
 measure() {
-    local line
-    if ! line=$("${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" "$startwait" "$1" </dev/null \
-        2>>"$log"); then
+    local line env_name="font_env_$1[@]"
+    if ! line=$(env "${!env_name}" "${QT_APP_ENV[@]}" XDG_RUNTIME_DIR="$X11_TMP" "$startwait" \
+        "$2" </dev/null 2>>"$log"); then
         cat "$log" >&2
-        fail "could not measure the start of $1"
+        fail "could not measure the start of $2 ($1 font set)"
     fi
     local figures
     figures=$(sed -n 's/^map_ms=\([0-9.]*\) frame_ms=\([0-9.]*\) vmhwm_kib=\([0-9]*\)$/\1 \2 \3/p' \
@@ -72,33 +103,45 @@ read -r idle_before total_before < <(cpu_times)
 # Each round starts the programs in a new random order, and each start waits a moment first: a
 # start goes faster or slower with the program before it (the X server and the bus are still
 # cleaning up after it), which must not favour one program over the others.
+# The two font sets take turns in the same random order as the programs.
+starts=()
+for set in "${font_sets[@]}"; do
+    for i in "${!programs[@]}"; do
+        starts+=("$set:$i")
+    done
+done
 for ((round = 0; round < warmups + runs; round++)); do
-    order=("${!programs[@]}")
+    order=("${starts[@]}")
     for ((j = ${#order[@]} - 1; j > 0; j--)); do
         k=$((RANDOM % (j + 1)))
         swap=${order[j]} order[j]=${order[k]} order[k]=$swap
     done
-    for i in "${order[@]}"; do
+    for start in "${order[@]}"; do
+        set=${start%%:*} i=${start#*:}
         sleep 0.1
-        figures=$(measure "${programs[$i]}")
+        figures=$(measure "$set" "${programs[$i]}")
         if ((round >= warmups)); then
-            echo "$round $i $figures" >>"$results"
+            echo "$round $set $i $figures" >>"$results"
         fi
     done
 done
 
 read -r idle_after total_after < <(cpu_times)
 if [ -n "${RESULTS_FILE:-}" ]; then
-    while read -r round i figures; do
-        echo "$round ${names[$i]// /_} $figures"
+    while read -r round set i figures; do
+        echo "$round $set ${names[$i]// /_} $figures"
     done <"$results" >"$RESULTS_FILE"
 fi
 
 # The figures use a decimal point whatever the user's locale.
 export LC_ALL=C
-echo "startup: $runs rounds after $warmups warm-ups, each program once a round, under a session bus"
+echo "startup: $runs rounds after $warmups warm-ups, each program once a round with each font set," \
+    "under a session bus"
 awk -v i="$((idle_after - idle_before))" -v t="$((total_after - total_before))" \
     'BEGIN { printf "  (the machine was %.0f%% idle meanwhile)\n", (t > 0 ? 100 * i / t : 0) }'
+# The figures of one font set, as "ROUND PROGRAM MAP_MS FRAME_MS KIB" lines.
+of_set() { awk -v set="$1" '$2 == set { $2 = ""; print }' "$results"; }
+summary() {
 awk -v names="$(IFS='|'; echo "${names[*]}")" '
     function sort(v, n,    i, j, t) {
         for (i = 2; i <= n; i++)
@@ -168,5 +211,28 @@ awk -v names="$(IFS='|'; echo "${names[*]}")" '
                 paired(name[p + 1] " / orvik, map", p, o, 1, 0)
                 paired(name[p + 1] " / orvik, frame", p, o, 2, 0)
             }
+        }
+    }'
+}
+echo "with the two families alone ($faces_two faces: Liberation and DejaVu):"
+of_set two | summary
+echo "with every font of the machine ($faces_all faces):"
+of_set all | summary
+# What the fonts add to each program's peak memory: the per-program median with every font less
+# that with the two families.
+echo "peak memory, the two families -> every font (medians):"
+awk -v names="$(IFS='|'; echo "${names[*]}")" '
+    function median(list,    v, n, i, j, t) {
+        n = split(list, v, " ")
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { kib[$2, $3] = kib[$2, $3] " " $6 }
+    END {
+        count = split(names, name, "|")
+        for (p = 0; p < count; p++) {
+            two = median(kib["two", p]) / 1024; all = median(kib["all", p]) / 1024
+            printf "  %-22s %6.1f -> %6.1f MiB (%+.1f)\n", name[p + 1], two, all, all - two
         }
     }' "$results"

@@ -30,3 +30,19 @@ function(orvik_add_qt_test)
     set(environment QT_QPA_PLATFORM=offscreen ${test_ENVIRONMENT})
     set_tests_properties(${test_NAME} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
+
+# orvik_use_test_fonts()
+#
+# Gives every test of the calling directory the tests' own fonts (tests/fonts), so that sizes,
+# positions and pixels of text mean the same on every machine, whatever fonts it has installed. A
+# test that sets FONTCONFIG_FILE itself keeps its own. Called at the end of each test directory.
+function(orvik_use_test_fonts)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} ENVIRONMENT environment)
+        if(NOT environment MATCHES "FONTCONFIG_FILE=")
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                FONTCONFIG_FILE=${ORVIK_TEST_FONTCONFIG})
+        endif()
+    endforeach()
+endfunction()

@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "ControlTable.h"
 #include "GraphicalButtonStyle.h"
+#include "InstalledFamily.h"
 #include "KeyTable.h"
 #include "LockedDisplay.h"
 #include "MemoryIndicator.h"
@@ -36,7 +37,7 @@ namespace {
 void applyFont(QWidget* widget, const ControlInfo& control) {
     QFont font = widget->font();
     if (!control.fontFace.empty()) {
-        font.setFamily(qtText(control.fontFace));
+        font.setFamily(installedFamily(control.fontFace));
         font.setPointSizeF(control.fontPointSize);
     }
     font.setBold(true);
@@ -76,6 +77,12 @@ Form1::Form1(QWidget* parent)
 }
 
 void Form1::buildControls(QWidget* client) {
+    // The first control waits for the font database; fontconfig names the faces meanwhile.
+    for (const ControlInfo& control : controlTable()) {
+        if (!control.fontFace.empty()) {
+            installedFamily(control.fontFace);
+        }
+    }
     auto* graphical = new GraphicalButtonStyle(this);
     for (const ControlInfo& control : controlTable()) {
         QWidget* widget = nullptr;
@@ -111,7 +118,13 @@ void Form1::buildControls(QWidget* client) {
         widget->setObjectName(qtText(control.name));
         widget->setAccessibleName(tr(control.accessibleName.data()));
         widget->setGeometry(pixelGeometry(control));
-        if (control.kind != ControlKind::Picture) {
+        if (control.kind == ControlKind::Display) {
+            // A line edit lays its text out as soon as it gets a font, which loads the face before
+            // the window is shown. Posted, the display's face loads once the window is shown and
+            // before its first paint: the window maps with the menu bar's font alone.
+            QMetaObject::invokeMethod(
+                widget, [widget, &control] { applyFont(widget, control); }, Qt::QueuedConnection);
+        } else if (control.kind != ControlKind::Picture) {
             applyFont(widget, control);
         }
         widget->setVisible(!control.hidden);

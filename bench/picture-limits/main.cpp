@@ -1,9 +1,9 @@
 // Benchmark of the limits of Picture › Load: the slowest file each row of the limits table
-// allows (README, "Picture › Load"), made at run time at that row's limit, each loaded as the
-// window loads it (PictureLoader, the decoder process under its limits and its deadline), the
-// decoder started beforehand as the open-file dialog starts it. Beside each time: the machine's
-// load (/proc/loadavg) as the row starts, and the time against `djpeg -scale 1/8` on the
-// largest sequential JPEG in the same run, the JPEG library's own least decode.
+// allows (docs/picture-decoder.md, "Limits of a picture"), made at run time at that row's limit,
+// each loaded as the window loads it (PictureLoader, the decoder process under its limits and its
+// deadline), the decoder started beforehand as the open-file dialog starts it. Beside each time:
+// the machine's load (/proc/loadavg) as the row starts, and the time against `djpeg -scale 1/8`
+// on the largest sequential JPEG in the same run, the JPEG library's own least decode.
 //
 // orvik-bench-picture-limits [RUNS]  (default 3). ORVIK_BENCH_FILES names a folder that keeps
 // the files between runs (they take minutes to write); by default they go when it ends.
@@ -49,7 +49,7 @@ constexpr int kPrepareMs = 300;
 constexpr int kJpegGrain = 40;
 
 struct Row {
-    QString limit; // the row of the table, as the README words it
+    QString limit; // the row of the limits table, as docs/picture-decoder.md words it
     QString name;  // the file's name, which says what it is
     std::function<bool(const QString&)> write;
 };

@@ -5,9 +5,10 @@
 
 namespace orvik {
 
-// The limits a decoder process runs under, whatever its image readers do (README,
-// "Picture › Load"). The window sets all but the deadline in the process before the decoder
-// starts; the deadline it keeps itself, and kills the decoder when it passes.
+// The limits a decoder process runs under, whatever its image readers do
+// (docs/picture-decoder.md, "Limits of the decoder process"). The window sets all but the
+// deadline in the process before the decoder starts; the deadline it keeps itself, and kills the
+// decoder when it passes.
 struct DecoderLimits {
     std::chrono::milliseconds deadline{5000};
     // Processor time; the kernel ends the decoder with SIGXCPU when it is used up.

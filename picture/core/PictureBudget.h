@@ -30,8 +30,8 @@ struct PictureHeader {
 };
 
 // The limits every picture keeps so that the decoder decodes it within its memory and well
-// within its deadline on a slow machine: the largest allowed file of each kind takes at most
-// about 1.5 s on the development machine (README, "Picture › Load").
+// within its deadline on a slow machine: the slowest allowed file of each kind takes at most
+// 1.3 s on the development machine (docs/picture-decoder.md, "Limits of a picture").
 namespace budget {
 
 // A JPEG decoded at an eighth of its size in each direction still has all its data read, about

@@ -33,6 +33,8 @@ for package in fonts-liberation libc6 libqt6widgets6 libqt6gui6 libqt6core6 libs
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" ||
         fail "Depends lacks $package: $depends"
 done
+grep -qE "(^|, )fonts-dejavu-core \\| fonts-noto-core(,|$)" <<<"$depends" ||
+    fail "Depends names no proportional sans-serif family: $depends"
 
 [ "$(field Recommends)" = "qt6-image-formats-plugins, qt6-wayland, qt6-translations-l10n" ] ||
     fail "Recommends is '$(field Recommends)'"

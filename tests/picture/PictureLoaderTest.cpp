@@ -172,7 +172,8 @@ PictureLoad PictureLoaderTest::load(PictureLoader& loader, const QString& file) 
     return finished.takeFirst().at(0).value<PictureLoad>();
 }
 
-// What a user sees of the decoder in /proc while it waits for its request (README).
+// What a user sees of the decoder in /proc while it waits for its request (docs/picture-decoder.md,
+// "The sandbox").
 void PictureLoaderTest::decoderStartsUnderItsLimitsAndSandbox() {
     PictureLoader loader(nullptr);
     loader.prepare();

@@ -79,7 +79,7 @@ wait_for "the click on the main window's close button" about_alone
 # Give a wrongly ending program time to end.
 sleep 0.5
 until_shown 0 "the main window closed" about_alone ||
-    fail "the screen changed after the main window closed (kept in $SCREEN_SHOT)"
+    fail "the screen changed after the main window closed (kept in $(keep_shot "$SCREEN_SHOT"))"
 # The dialog's client area, as it was drawn above the main window.
 about_client() { pixels $((left + FRAME_SIDE)) $((top + FRAME_TOP)) "$about_width" "$about_height" "$@"; }
 [ "$(about_client)" = "$(about_client "$both_open")" ] ||

@@ -152,7 +152,7 @@ alive_after() {
 # wait_for WHAT COMMAND...: reads the screen until COMMAND succeeds; the program must stay alive.
 wait_for() {
     until_shown "$STATE_TIMEOUT_MS" "$@" ||
-        fail "$((STATE_TIMEOUT_MS / 1000)) s after $1 the screen did not show it (kept in $SCREEN_SHOT)"
+        fail "$((STATE_TIMEOUT_MS / 1000)) s after $1 the screen did not show it (kept in $(keep_shot "$SCREEN_SHOT"))"
 }
 
 # until_shown TIMEOUT_MS WHAT COMMAND...: reads the screen until COMMAND succeeds, for at most
@@ -226,7 +226,7 @@ shortcut() {
             return 0
         fi
     done
-    fail "$((STATE_TIMEOUT_MS / 1000)) s after $what the screen did not show it (kept in $SCREEN_SHOT)"
+    fail "$((STATE_TIMEOUT_MS / 1000)) s after $what the screen did not show it (kept in $(keep_shot "$SCREEN_SHOT"))"
 }
 
 # shortcut_ends_app X Y WHAT KEYS: as shortcut, for keys that end the program; sets APP_STATUS.

@@ -86,6 +86,18 @@ cleanup() {
     fi
 }
 
+# keep_shot FILE: copies a screenshot that a failure names out of X11_TMP, which cleanup removes,
+# into the current folder (under ctest, the test's folder of the build), and prints where it went.
+keep_shot() {
+    local kept
+    kept=$PWD/failed-$(basename "$0" .sh)-$$-$(basename "$1")
+    if cp "$1" "$kept" 2>/dev/null; then
+        echo "$kept"
+    else
+        echo "nowhere: $1 could not be copied to $kept"
+    fi
+}
+
 # x11_tmp_dir: makes X11_TMP, a directory that cleanup removes when the script exits.
 x11_tmp_dir() {
     if [ -z "$X11_TMP" ]; then

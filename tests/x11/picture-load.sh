@@ -87,7 +87,8 @@ panel_colour=""
 eval "$(xdotool getwindowgeometry --shell "$main")"
 while [ "$panel_colour" != "#FF0000" ]; do
     [ "$(now_ms)" -lt "$deadline" ] ||
-        fail "the panel does not show the picked picture: its middle is '$panel_colour'"
+        fail "the panel does not show the picked picture: its middle is '$panel_colour'" \
+            "(kept in $(keep_shot "$X11_TMP/shot.png"))"
     sleep 0.1
     import -window root "$X11_TMP/shot.png"
     # The panel's middle: 324, 128 in the client area, below the menu bar.

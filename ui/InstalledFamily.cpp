@@ -1,0 +1,87 @@
+#include "InstalledFamily.h"
+
+#include "QtConversions.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+
+const FcChar8* fcText(const std::string& text) {
+    return reinterpret_cast<const FcChar8*>(text.c_str());
+}
+
+bool installed(const std::string& family) {
+    const Pattern pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!pattern || !objects) {
+        return false;
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    return fonts && fonts->nfont > 0;
+}
+
+// The pattern Qt's font database sorts the installed faces by when a family is missing: the
+// family, upright, in the user's language, with the configuration's substitutions.
+QString firstStandIn(const std::string& family) {
+    const Pattern pattern(FcPatternCreate());
+    const Pattern defaults(FcPatternCreate());
+    if (!pattern || !defaults) {
+        return {};
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcDefaultSubstitute(defaults.get());
+    FcChar8* language = nullptr;
+    if (FcPatternGetString(defaults.get(), FC_LANG, 0, &language) == FcResultMatch) {
+        FcPatternAddString(pattern.get(), FC_LANG, language);
+    }
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* matched = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch) {
+        return {};
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(matched));
+}
+
+} // namespace
+
+QString installedFamily(std::string_view face) {
+    static std::map<std::string, QString, std::less<>> known;
+    if (const auto found = known.find(face); found != known.end()) {
+        return found->second;
+    }
+    const std::string family(face);
+    QString standIn = installed(family) ? QString() : firstStandIn(family);
+    // Without fontconfig's answer, Qt's database searches as it always would.
+    if (standIn.isEmpty()) {
+        standIn = qtText(face);
+    }
+    return known.emplace(family, standIn).first->second;
+}
+
+} // namespace orvik
