@@ -1,4 +1,5 @@
 #include "ApplicationSetup.h"
+#include "ExitDeadline.h"
 #include "FontDatabaseWarmUp.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
@@ -9,7 +10,19 @@
 #include <QAccessible>
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
+
+namespace {
+
+// A build with AddressSanitizer checks for leaks once main has returned, which takes seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds kTeardownDeadline = std::chrono::seconds(20);
+#else
+constexpr std::chrono::milliseconds kTeardownDeadline = std::chrono::seconds(1);
+#endif
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     orvik::useOneHeap();
@@ -29,5 +42,8 @@ int main(int argc, char* argv[]) {
     orvik::setUpApplication(app);
     orvik::Form1 window;
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The teardown that follows takes tens of milliseconds; it never holds the program longer.
+    orvik::endWithin(kTeardownDeadline, status);
+    return status;
 }

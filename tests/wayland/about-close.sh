@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program natively on weston, driven by pointer and keyboard through the compositor: with the
-# About dialog open, a click on the close button of the main window's title bar that Qt draws
+# About dialog open, a click on the main window makes it the active window, whose focused key
+# Space then presses; a click on the close button of the main window's title bar that Qt draws
 # must leave the program running with the dialog on screen, as it was; Enter on the dialog then
 # ends the program with status 0.
 # Usage: about-close.sh PATH_TO_ORVIK
@@ -35,12 +36,36 @@ menu_bar_and_client() { pixels $((left + FRAME_SIDE)) "$FRAME_TOP" "$client_widt
 closed_menu=$(menu_bar_and_client)
 
 menu_open() { [ "$(menu_bar_and_client)" != "$closed_menu" ]; }
-shortcut $((left + width / 2)) 15 "Alt+H" "alt h" menu_open
-press a
-about_active() { [ "$(caption)" != "$active_caption" ]; }
-wait_for "Help › About" about_active
+# The dialog is open once the main window's caption is grey and something stands outside the main
+# window: an open menu greys the caption too. Under load, an "a" typed while the menu is still
+# being mapped can reach no window, so Help › About is chosen again, up to three times.
+main_box="$framed_width $to_left 0"
+about_active() {
+    [ "$(caption)" != "$active_caption" ] && [ "$(surface_box | cut -d' ' -f1,3,4)" != "$main_box" ]
+}
+for try in 1 2 3; do
+    shortcut $((left + width / 2)) 15 "Alt+H" "alt h" menu_open
+    press a
+    if until_shown $((STATE_TIMEOUT_MS / 3)) "Help › About" about_active; then
+        break
+    fi
+    [ "$try" -lt 3 ] || fail "Help › About did not show the dialog (kept in $SCREEN_SHOT)"
+    # A menu still open is closed before the next try.
+    press Escape
+done
 both_open=$X11_TMP/both-open.png
 cp "$SCREEN_SHOT" "$both_open"
+
+# A click on the picture panel, clear of the dialog where weston puts it, gives the main window the
+# keyboard back: its caption is drawn active again, and Space presses its focused key, "1", which
+# the display then shows.
+inactive_caption=$(caption)
+click_at $((left + 330)) 150
+main_active() { [ "$(caption)" != "$inactive_caption" ]; }
+wait_for "a click on the main window's picture" main_active
+press space
+typed() { [ "$(menu_bar_and_client)" != "$closed_menu" ]; }
+wait_for "Space on the main window" typed
 
 # The middle of the close button.
 click_at $((left + width - 17)) 15
@@ -63,5 +88,6 @@ about_client() { pixels $((left + FRAME_SIDE)) $((top + FRAME_TOP)) "$about_widt
 shortcut_ends_app $((left + width / 2)) $((top + 15)) "Enter on the About dialog" "Return"
 [ "$APP_STATUS" -eq 0 ] || fail "after Enter on the About dialog the program ended with status $APP_STATUS"
 
-echo "PASS: the main window closed by its title bar's close button left the About dialog on" \
+echo "PASS: with the About dialog open, a click gave the main window the keyboard back;" \
+    "the main window closed by its title bar's close button left the About dialog on" \
     "screen as it was, and the program running; Enter on the dialog ended it with status 0"

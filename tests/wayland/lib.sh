@@ -26,7 +26,8 @@ stop_weston() {
     fi
 }
 
-# start_weston headless|x11: starts weston and exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY for it.
+# start_weston headless|x11 [SHELL]: starts weston, with its desktop shell or the shell named
+# (kiosk-shell.so), and exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY for it.
 # headless draws into memory, with a 1024 x 768 output; x11 draws into an 800 x 600 window on the
 # X server the script started, which takes pointer and keyboard input from it. The background is
 # black, and there is no panel and no animation. Where weston is installed but cannot start, the script ends as
@@ -49,7 +50,8 @@ start_weston() {
         'panel-position=none' 'animation=none' 'close-animation=none' 'startup-animation=none' \
         'focus-animation=none' >"$X11_TMP/weston.ini"
     WESTON_LOG=$X11_TMP/weston.log
-    weston "${backend[@]}" --config="$X11_TMP/weston.ini" --socket="$WAYLAND_DISPLAY" \
+    weston "${backend[@]}" --shell="${2:-desktop-shell.so}" --config="$X11_TMP/weston.ini" \
+        --socket="$WAYLAND_DISPLAY" \
         </dev/null >"$WESTON_LOG" 2>&1 &
     WESTON_PID=$!
     local deadline=$(($(now_ms) + WESTON_TIMEOUT_MS))
@@ -86,12 +88,12 @@ STATE_TIMEOUT_MS=10000
 # shellcheck disable=SC2034 # for the scripts that source this file
 FRAME_SIDE=3 FRAME_TOP=30
 
-# start_weston_desktop: starts the X server and weston on it, and puts the pointer in the output's
-# top-left corner.
+# start_weston_desktop [SHELL]: starts the X server and weston on it, with its desktop shell or the
+# shell named, and puts the pointer in the output's top-left corner.
 start_weston_desktop() {
     need_tools import convert md5sum
     start_x_server
-    start_weston x11
+    start_weston x11 "${1:-}"
     SCREEN_SHOT=$X11_TMP/shot.png
     local deadline=$(($(now_ms) + WESTON_TIMEOUT_MS))
     until OUTPUT_WINDOW=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }') &&
