@@ -17,7 +17,7 @@ orvik=$3
 if [ -n "${DESKTOP_SHOTS:-}" ]; then
     eval "screen_fail() $(declare -f fail | tail -n +2)"
     fail() {
-        [ -z "$SCREEN_SHOT" ] || cp "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME-failed.png" || true
+        [ -z "$SCREEN_SHOT" ] || convert "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME-failed.png" || true
         screen_fail "$@"
     }
 fi
@@ -60,7 +60,8 @@ keeps_its_size() {
     case $DESKTOP_PLATFORM/$DESKTOP_NAME in
     wayland/mutter) shortcut "$x" "$y" "Super+Up on '$title'" "super Up" true ;;
     wayland/kwin) shortcut "$x" "$y" "Super+Page Up on '$title'" "super Page_Up" true ;;
-    wayland/sway) sway_msg "[title=\"^$title\$\"] resize set 900 700" >/dev/null ;;
+    # sway has no maximised state; a drag with its modifier and the right button resizes.
+    wayland/sway) drag_with super 3 "$x" $((t + h / 2)) $((x + 150)) $((t + h / 2 + 100)) ;;
     x11/*) wmctrl -r "$title" -b add,maximized_vert,maximized_horz ;;
     esac
     stays_for 1500 "maximising '$title'" box_is "$fixed"
@@ -112,17 +113,17 @@ read -r main_w main_h main_l main_t <<<"$main_box"
 # A point of the main window's client area where no control lies, clear of a dialog over it.
 free_x=$((main_l + 10)) free_y=$((main_t + main_h - 10))
 
-before_about=$X11_TMP/main.png
-cp "$SCREEN_SHOT" "$before_about"
 screen_changed() { [ "$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")" != "$1" ]; }
 alone=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 shortcut "$free_x" "$free_y" "Alt+H" "alt h" screen_changed "$alone"
+menu=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 press a
-wait_for "Help › About" eval '! box_is "$main_box"'
+about_open() { screen_changed "$alone" && screen_changed "$menu"; }
+wait_for "Help › About" about_open
 both=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 floats "About Orvik"
 x11_dialog
-[ -z "${DESKTOP_SHOTS:-}" ] || cp "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME.png"
+[ -z "${DESKTOP_SHOTS:-}" ] || convert "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME.png"
 
 # The main window takes the keyboard back: Alt+F opens its File menu, Esc closes it.
 shortcut "$free_x" "$free_y" "Alt+F on the main window under About" "alt f" screen_changed "$both"

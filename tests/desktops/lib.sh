@@ -10,6 +10,7 @@ DESKTOP_PID=""
 DESKTOP_LOG=""
 DESKTOP_PLATFORM="" # wayland or x11
 DESKTOP_NAME=""     # mutter, kwin or sway
+DESKTOP_RUNTIME=""  # sway's runtime folder, which the user that runs it owns
 SWAYSOCK=""
 EMPTY_SHOT="" # the screen before the program started, with the pointer where read_screen puts it
 
@@ -66,9 +67,18 @@ wait_until() {
     done
 }
 
+# nested_window [NAME]: sets OUTPUT_WINDOW to the window the compositor draws its output in, by
+# its name, or as the one window on screen (sway's output window has no name on Xvfb).
 nested_window() {
-    OUTPUT_WINDOW=$(xwininfo -root -tree | awk -v name="$1" 'index($0, name) { print $1; exit }')
-    [ -n "$OUTPUT_WINDOW" ]
+    local id
+    OUTPUT_WINDOW=""
+    for id in $(xwininfo -root -children | awk -v name="${1:-}" '$1 ~ /^0x/ && index($0, name) { print $1 }'); do
+        if xwininfo -id "$id" | grep -q 'IsViewable'; then
+            OUTPUT_WINDOW=$id
+            return 0
+        fi
+    done
+    return 1
 }
 
 # start_desktop wayland|x11 mutter|kwin|sway: starts the X server and the desktop on it, and sets
@@ -78,7 +88,7 @@ start_desktop() {
     DESKTOP_PLATFORM=$1 DESKTOP_NAME=$2
     local binary
     binary=$(desktop_binary)
-    need_tools import convert md5sum xwininfo
+    need_tools xwd convert md5sum xwininfo
     start_x_server
     trap 'stop_desktop; cleanup' EXIT
     # Only the schemas' defaults, never the user's dconf, for mutter's settings.
@@ -86,7 +96,14 @@ start_desktop() {
     mkdir -p "$XDG_CONFIG_HOME"
     DESKTOP_LOG=$X11_TMP/desktop.log
     local runtime=$X11_TMP/desktop socket=wayland-desktop
-    mkdir -m 700 "$runtime"
+    if [ "$binary" = sway ]; then
+        # Its own folder, which another user may reach, unlike the program's X11_TMP.
+        DESKTOP_RUNTIME=$(mktemp -d)
+        runtime=$DESKTOP_RUNTIME
+        trap 'stop_desktop; rm -rf "$DESKTOP_RUNTIME"; cleanup' EXIT
+    else
+        mkdir -m 700 "$runtime"
+    fi
     [ "$binary" = sway ] || start_session_bus
     case $DESKTOP_PLATFORM/$DESKTOP_NAME in
     wayland/mutter)
@@ -118,18 +135,18 @@ start_desktop() {
         case $DESKTOP_NAME in
         mutter) wait_until "no output window" nested_window '"mutter"' ;;
         kwin) wait_until "no output window" nested_window '"KDE Wayland Compositor' ;;
-        sway) wait_until "no output window" nested_window '"wlroots - ' ;;
+        sway) wait_until "no output window" nested_window ;;
         esac
         # The nested compositor follows the X pointer once it has entered its window.
         xdotool mousemove --window "$OUTPUT_WINDOW" 10 10
     else
         need_tools wmctrl
-        wait_until "no window manager on the X server" wmctrl -m
+        wait_until "no window manager on the X server" eval "wmctrl -m >/dev/null 2>&1"
         OUTPUT_WINDOW=$(xwininfo -root | awk '/Window id:/ { print $4 }')
     fi
     read -r OUTPUT_WIDTH OUTPUT_HEIGHT < <(window_size "$OUTPUT_WINDOW")
-    SCREEN_SHOT=$X11_TMP/shot.png
-    EMPTY_SHOT=$X11_TMP/empty.png
+    SCREEN_SHOT=$X11_TMP/shot.xwd
+    EMPTY_SHOT=$X11_TMP/empty.xwd
     # A desktop fading in its background would make the first screen differ from the later ones.
     local previous=""
     wait_until "its screen never settled" screen_settled previous
@@ -153,18 +170,14 @@ screen_settled() {
 # script reach its sockets as root or as the same user.
 start_sway() {
     local runtime=$1 config=$1/config
-    printf '%s\n' 'output * bg #000000 solid_color' 'xwayland disable' 'focus_follows_mouse no' >"$config"
+    printf '%s\n' 'output * bg #000000 solid_color' 'xwayland disable' 'focus_follows_mouse no' \
+        'floating_modifier Mod4 normal' >"$config"
     local run_as=()
+    cp "$XAUTHORITY" "$runtime/Xauthority"
     if [ "$(id -u)" -eq 0 ]; then
         need_tools setpriv
-        # The folders above the runtime folder must let that user through, and the X server
-        # must let it in.
-        chmod 711 "$X11_TMP"
-        cp "$XAUTHORITY" "$runtime/Xauthority"
         chown -R "$SWAY_UID:$SWAY_GID" "$runtime"
         run_as=(setpriv --reuid="$SWAY_UID" --regid="$SWAY_GID" --clear-groups)
-    else
-        cp "$XAUTHORITY" "$runtime/Xauthority"
     fi
     "${run_as[@]}" env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
         XAUTHORITY="$runtime/Xauthority" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
@@ -206,15 +219,32 @@ stays_for() {
 }
 
 # read_screen: as for weston, but read until two reads in a row agree: a nested mutter draws the
-# pointer where it was before the last move for a frame or two, which would read as a change.
+# pointer where it was before the last move for a frame or two, which would read as a change. The
+# screen is kept as xwd wrote it: under mutter on X11, import takes seconds for each read.
 read_screen() {
     xdotool mousemove --window "$OUTPUT_WINDOW" $((OUTPUT_WIDTH - 1)) $((OUTPUT_HEIGHT - 1))
     local last="" now
     for _ in 1 2 3 4 5 6 7 8 9 10; do
-        import -window "$OUTPUT_WINDOW" "$SCREEN_SHOT"
+        xwd -silent -id "$OUTPUT_WINDOW" >"$SCREEN_SHOT"
         now=$(md5sum <"$SCREEN_SHOT")
         [ "$now" != "$last" ] || return 0
         last=$now
         sleep 0.05
     done
+}
+
+# drag_with KEY BUTTON FROM_X FROM_Y TO_X TO_Y: as drag, with BUTTON and KEY held throughout.
+drag_with() {
+    local step
+    xdotool windowfocus --sync "$OUTPUT_WINDOW" mousemove --window "$OUTPUT_WINDOW" "$3" "$4"
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool mousedown "$2"
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --window "$OUTPUT_WINDOW" $(($3 + ($5 - $3) * step / 10)) $(($4 + ($6 - $4) * step / 10))
+        sleep 0.03
+    done
+    sleep 0.2
+    xdotool mouseup "$2"
+    xdotool keyup "$1"
 }
