@@ -1,10 +1,13 @@
 #include "WindowSystemCheck.h"
 
+#include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +64,50 @@ bool socketAnswers(std::string_view path, bool abstract) {
                                                          path.size() + (abstract ? 0 : 1)));
 }
 
+// How long a display over TCP may take to take the connection. A host that drops the packets
+// would otherwise hold the program for the minutes the kernel allows a connection, and Qt would
+// then abort.
+constexpr int kTcpAnswerMs = 5000;
+
+// Whether `address` takes a TCP connection within kTcpAnswerMs.
+bool tcpAnswers(const addrinfo& address) {
+    const int fd = socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    bool answers = connect(fd, address.ai_addr, address.ai_addrlen) == 0;
+    if (!answers && errno == EINPROGRESS) {
+        pollfd waiting{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof(error);
+        answers = poll(&waiting, 1, kTcpAnswerMs) == 1 &&
+                  getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+    close(fd);
+    return answers;
+}
+
+// An X server on another host listens on TCP port 6000 + its display number, as libxcb connects.
+bool tcpDisplayAnswers(const std::string& host, int display) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + display);
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) {
+        return false;
+    }
+    bool answers = false;
+    for (const addrinfo* address = found; address != nullptr && !answers;
+         address = address->ai_next) {
+        answers = tcpAnswers(*address);
+    }
+    freeaddrinfo(found);
+    return answers;
+}
+
 // An X server on this machine listens on /tmp/.X11-unix/X<display>, the abstract name first, as
-// libxcb connects. A display on another host, over TCP or a forwarded one, is left to Qt.
+// libxcb connects; one named by its host, over TCP.
 bool xServerAnswers() {
     if (environment("DISPLAY").empty()) {
         return false;
@@ -75,7 +120,7 @@ bool xServerAnswers() {
     const std::string hostName = host;
     std::free(host);
     if (!hostName.empty() && hostName != "unix") {
-        return true;
+        return tcpDisplayAnswers(hostName, display);
     }
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
     return socketAnswers(path, true) || socketAnswers(path, false);

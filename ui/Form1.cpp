@@ -69,9 +69,9 @@ Form1::Form1(QWidget* parent)
     connect(pictureLoader_, &PictureLoader::finished, this, &Form1::showLoadedPicture);
     buildMenus();
     keepLeftToRight(this);
-    // The window takes exactly the size of its client area and menu bar, and cannot be resized
-    // (on Wayland only not made smaller: WindowSizing.h).
+    // The window takes exactly the size of its client area and menu bar, and cannot be resized.
     layout()->setSizeConstraint(fixedWindowSizeConstraint());
+    keepWindowSizeFixed(this);
     showState();
 }
 

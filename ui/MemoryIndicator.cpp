@@ -22,11 +22,15 @@ MemoryIndicator::MemoryIndicator(QWidget* parent) : QLabel(parent) {
 }
 
 void MemoryIndicator::paintEvent(QPaintEvent* event) {
-    // The sign stays red whatever the theme, so the box takes a background it reads on.
+    // The sign stays red whatever the theme, so the box takes a background it reads on: the
+    // window's, or else the theme's field colour, or white. Red reads on no grey between about
+    // 170 and 215, as Qt's KDE theme gives a window when the colour file names no colours, and
+    // black, which it reads on too, would make the box a solid block there.
     const QPalette& surroundings = parentWidget()->palette();
     const QColor window = surroundings.color(QPalette::Window);
-    const QColor box =
-        firstReadable(kSignRed, kGraphicContrast, {themed(window, QPalette::Base, surroundings)});
+    const QColor box = firstReadable(kSignRed, kGraphicContrast,
+                                     {themed(window, QPalette::Base, surroundings),
+                                      surroundings.color(QPalette::Base), QColor(Qt::white)});
     if (box != window) {
         QPainter(this).fillRect(rect(), box);
     }

@@ -10,4 +10,9 @@ namespace orvik {
 // Wayland a dialog is only ever shown with the window it belongs to.
 void keepOffTaskBar(QWindow* window);
 
+// Gives a shown window its task-bar button back, as the last window of a program needs: some
+// window managers (KWin) let the user minimise a window whatever its hints, and a minimised window
+// without a button is found again only by the window switcher. On Wayland the compositor decides.
+void showOnTaskBar(QWindow* window);
+
 } // namespace orvik

@@ -1,5 +1,7 @@
 #include "WindowSizing.h"
 
+#include "WaylandSizeHints.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -22,8 +24,15 @@ void fixWindowSize(QWidget* window, const QSize& size) {
     if (compositorSizesWindows()) {
         window->setMinimumSize(size);
         window->resize(size);
+        keepWindowSizeFixed(window);
     } else {
         window->setFixedSize(size);
+    }
+}
+
+void keepWindowSizeFixed(QWidget* window) {
+    if (compositorSizesWindows() && window->findChild<WaylandSizeHints*>() == nullptr) {
+        new WaylandSizeHints(window);
     }
 }
 

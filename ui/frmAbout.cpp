@@ -9,6 +9,7 @@
 #include "ThemeFollower.h"
 #include "Twips.h"
 #include "UserLanguage.h"
+#include "WaylandGlobals.h"
 #include "WindowSizing.h"
 
 #include <QLabel>
@@ -120,10 +121,12 @@ void frmAbout::setTitleText(const QString& text) {
 
 // Qt's Wayland windows (6.4) close every window they are the transient parent of when their own
 // native window goes, as a closed window's does; on X11 such a dialog stays. Only that link goes:
-// the dialog is still the main window's child.
+// the dialog is still the main window's child. As the program's last window, it takes a task-bar
+// button, so that it is not lost once minimised.
 void frmAbout::outliveMainWindow() {
     if (QWindow* window = windowHandle(); window != nullptr) {
         window->setTransientParent(nullptr);
+        showOnTaskBar(window);
     }
 }
 
@@ -191,6 +194,12 @@ int frmAbout::shiftBelow(int topTwips) const {
 void frmAbout::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         keepOffTaskBar(windowHandle());
+        // weston's desktop shell gives the keyboard to a window's dialog whenever the window
+        // itself is clicked, so there the main window could never be used with the dialog open:
+        // there the dialog is a window of its own, which weston still places near the pointer.
+        if (compositorOffers("weston_desktop_shell")) {
+            windowHandle()->setTransientParent(nullptr);
+        }
     }
     QDialog::showEvent(event);
 }

@@ -90,6 +90,8 @@ private slots:
 
     void textsRead_data();
     void textsRead();
+    void indicatorIsNoBlock_data();
+    void indicatorIsNoBlock();
     void separatorIsEtched_data();
     void separatorIsEtched();
     void focusStaysVisible_data();
@@ -150,6 +152,13 @@ void ContrastTest::addPalettes() {
         << withColours(default_, {{QPalette::WindowText, default_.color(QPalette::Window)},
                                   {QPalette::ButtonText, button},
                                   {QPalette::Text, default_.color(QPalette::Base)}})
+        << false;
+    // What Qt's KDE theme gives when the desktop's colour file holds no colour groups: a grey
+    // window that the red memory sign does not read on.
+    QTest::newRow("KDE colour file without colours")
+        << withColours(default_, {{QPalette::Window, QColor(214, 210, 208)},
+                                  {QPalette::Button, QColor(223, 220, 217)},
+                                  {QPalette::Base, Qt::white}})
         << false;
     QTest::newRow("focus colour equal to the keys")
         << withColours(default_, {{QPalette::Highlight, button}}) << false;
@@ -220,6 +229,22 @@ void ContrastTest::textsRead() {
               qPrintable(lowest->what));
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+}
+
+void ContrastTest::indicatorIsNoBlock_data() { addPalettes(); }
+
+// The memory indicator's box may take a background of its own for the red sign, but one close to
+// the window's, never a block that stands out as a graphic would.
+void ContrastTest::indicatorIsNoBlock() {
+    QFETCH(QPalette, palette);
+    QVERIFY(open(palette));
+    auto* indicator = window_->findChild<QLabel*>(QStringLiteral("Label1"));
+    const QImage box = indicator->grab().toImage();
+    const QColor fill = box.pixelColor(box.width() / 2, box.height() / 2);
+    const QColor window = window_->palette().color(QPalette::Window);
+    qInfo("box %s on window %s: %.2f : 1", qPrintable(fill.name()), qPrintable(window.name()),
+          contrastRatio(fill, window));
+    QVERIFY2(contrastRatio(fill, window) < kGraphic, qPrintable(fill.name()));
 }
 
 void ContrastTest::separatorIsEtched_data() { addPalettes(); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program natively on weston, driven by pointer and keyboard through the compositor: with the
-# About dialog open, a click on the close button of the main window's title bar that Qt draws
+# About dialog open, a click on the main window makes it the active window, whose focused key
+# Space then presses; a click on the close button of the main window's title bar that Qt draws
 # must leave the program running with the dialog on screen, as it was; Enter on the dialog then
 # ends the program with status 0.
 # Usage: about-close.sh PATH_TO_ORVIK
@@ -42,6 +43,17 @@ wait_for "Help › About" about_active
 both_open=$X11_TMP/both-open.png
 cp "$SCREEN_SHOT" "$both_open"
 
+# A click on the picture panel, clear of the dialog where weston puts it, gives the main window the
+# keyboard back: its caption is drawn active again, and Space presses its focused key, "1", which
+# the display then shows.
+inactive_caption=$(caption)
+click_at $((left + 330)) 150
+main_active() { [ "$(caption)" != "$inactive_caption" ]; }
+wait_for "a click on the main window's picture" main_active
+press space
+typed() { [ "$(menu_bar_and_client)" != "$closed_menu" ]; }
+wait_for "Space on the main window" typed
+
 # The middle of the close button.
 click_at $((left + width - 17)) 15
 # Nothing but a window of the About dialog's size on the screen.
@@ -63,5 +75,6 @@ about_client() { pixels $((left + FRAME_SIDE)) $((top + FRAME_TOP)) "$about_widt
 shortcut_ends_app $((left + width / 2)) $((top + 15)) "Enter on the About dialog" "Return"
 [ "$APP_STATUS" -eq 0 ] || fail "after Enter on the About dialog the program ended with status $APP_STATUS"
 
-echo "PASS: the main window closed by its title bar's close button left the About dialog on" \
+echo "PASS: with the About dialog open, a click gave the main window the keyboard back;" \
+    "the main window closed by its title bar's close button left the About dialog on" \
     "screen as it was, and the program running; Enter on the dialog ended it with status 0"

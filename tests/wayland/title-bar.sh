@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program natively on weston, which runs in a window on the test's own X server and takes the
-# pointer and keyboard from it: a click on the maximise button of the title bar that Qt draws, and
-# weston's own full-screen shortcut, must leave the program running with its client area drawn
-# exactly as before; keys clicked then still compute, and Ctrl+X ends the program with status 0.
+# pointer and keyboard from it: the maximise and minimise buttons of the title bar that Qt draws
+# leave the window as it was, and a double-click on the title bar too; weston's own full-screen
+# shortcut gives the window the whole output, with its client area drawn exactly as before at the
+# top-left, and the keys clicked there still compute; leaving full screen gives the window its own
+# size again, and Ctrl+X ends the program with status 0.
 # Usage: title-bar.sh PATH_TO_ORVIK
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
@@ -27,19 +29,31 @@ menu_bar=$((content_height - client_height))
     fail "the window is $height pixels high, which leaves $menu_bar for the menu bar"
 content=$(pixels $((left + FRAME_SIDE)) $((top + FRAME_TOP)) "$client_width" "$content_height")
 
-# The middle of the maximise button.
+# The window at its own size, drawn as at the start.
+unchanged() { normal_window && content_at $((left + FRAME_SIDE)) $((top + FRAME_TOP)); }
+settled() {
+    # Long enough for the compositor to have answered a state change and the window to be drawn.
+    sleep 1
+    wait_for "$1" unchanged
+}
+# The middles of the maximise and minimise buttons, and the title bar's middle, clicked twice.
 click_at $((left + width - 40)) $((top + 15))
-wait_for "the click on the maximise button" content_at "$FRAME_SIDE" "$FRAME_TOP"
+settled "the click on the maximise button"
+xdotool mousemove --window "$OUTPUT_WINDOW" $((left + width / 2)) $((top + 15))
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+settled "a double-click on the title bar"
+click_at $((left + width - 63)) $((top + 15))
+# A minimised window is mapped again, where weston places a new one.
+settled "the click on the minimise button"
 
 # A click on the title bar's middle, and in full screen on the client area between the display
 # and the keypad, where no control lies.
 shortcut $((OUTPUT_WIDTH / 2)) 15 "weston's full-screen shortcut (Super+Shift+F)" "super shift f" \
     content_at 0 0
-shortcut 120 $((menu_bar + 60)) "leaving full screen" "super shift f" \
-    content_at "$FRAME_SIDE" "$FRAME_TOP"
 
 # Key centres in the client area: "1", "2", "+", "=", "C" and "3"; the display.
-client_left=$FRAME_SIDE client_top=$((FRAME_TOP + menu_bar))
+client_left=0 client_top=$menu_bar
 display_digest() { pixels $((client_left + 16)) $((client_top + 16)) 209 25; }
 read_screen
 zero=$(display_digest)
@@ -47,16 +61,14 @@ for key in 76,196 168,228 108,196 204,228; do
     click_at $((client_left + ${key%,*})) $((client_top + ${key#*,}))
 done
 shows_result() { result=$(display_digest) && [ "$result" != "$zero" ]; }
-wait_for "1 + 2 = on the maximised window" shows_result
+wait_for "1 + 2 = on the full-screen window" shows_result
 for key in 176,92 140,196; do
     click_at $((client_left + ${key%,*})) $((client_top + ${key#*,}))
 done
 shows_three() { [ "$(display_digest)" = "$result" ]; }
 wait_for "C 3 after 1 + 2 =, which must show what 1 + 2 = showed" shows_three
 
-# The button restores the window now.
-click_at $((OUTPUT_WIDTH - 40)) 15
-wait_for "the click on the restore button" normal_window
+shortcut 120 $((menu_bar + 60)) "leaving full screen" "super shift f" normal_window
 
 # Ctrl+X, typed again like the shortcuts above while the program runs on.
 read -r width height left top < <(surface_box)

@@ -8,15 +8,19 @@ set -euo pipefail
 orvik=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# A runtime folder that holds no compositor's socket, and a display number no server listens on.
+# A runtime folder that holds no compositor's socket, and a display number no server listens on,
+# neither on this machine's socket nor on the loopback address's TCP port (6000 + the number).
 mkdir -m 700 "$tmp/runtime"
 number=990
-while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+while [ -e "/tmp/.X11-unix/X$number" ] || (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + number))") 2>/dev/null; do
+    number=$((number + 1))
+done
 
 # Each case: its name, then the settings it adds.
 cases=(
     "nothing set|"
     "a display where no X server runs|DISPLAY=:$number"
+    "a display over TCP that does not answer|DISPLAY=127.0.0.1:$number"
     "a compositor's name with no compositor|WAYLAND_DISPLAY=wayland-nowhere"
     "X11 chosen|QT_QPA_PLATFORM=xcb"
     "Wayland chosen, both named|QT_QPA_PLATFORM=wayland DISPLAY=:$number WAYLAND_DISPLAY=$tmp/none"
