@@ -102,7 +102,7 @@ x11_dialog() {
     done
 }
 
-# --- The main window, then About over it.
+# --- The main window, then About as its dialog.
 launch
 wait_for "the start" window_shown
 [ "$DESKTOP_PLATFORM" = x11 ] || shown_on_wayland
@@ -130,6 +130,8 @@ shortcut "$free_x" "$free_y" "Alt+F on the main window under About" "alt f" scre
 with_menu=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 press Escape
 wait_for "Esc on the File menu" screen_changed "$with_menu"
+main_active=$X11_TMP/main-active.xwd
+cp "$SCREEN_SHOT" "$main_active"
 
 # --- The main window closed under About: About alone stays, over where the main window was.
 case $DESKTOP_PLATFORM/$DESKTOP_NAME in
@@ -146,9 +148,17 @@ wait_for "closing the main window" about_alone
 about_box=$box
 read -r about_w about_h about_l about_t <<<"$about_box"
 centre_x=$((about_l + about_w / 2)) centre_y=$((about_t + about_h / 2))
-[ "$centre_x" -gt "$main_l" ] && [ "$centre_x" -lt $((main_l + main_w)) ] &&
-    [ "$centre_y" -gt "$main_t" ] && [ "$centre_y" -lt $((main_t + main_h)) ] ||
-    fail "About ($about_box) did not open over the main window ($main_box)"
+# mutter 43 places a Wayland window's dialog by the rule for any new window unless it is modal.
+if [ "$DESKTOP_PLATFORM/$DESKTOP_NAME" != wayland/mutter ]; then
+    [ "$centre_x" -gt "$main_l" ] && [ "$centre_x" -lt $((main_l + main_w)) ] &&
+        [ "$centre_y" -gt "$main_t" ] && [ "$centre_y" -lt $((main_t + main_h)) ] ||
+        fail "About ($about_box) did not open over the main window ($main_box)"
+fi
+# A dialog stays above its window: with the main window active, About's icon and texts were on
+# top as they are now. sway raises whichever floating window has the keyboard, dialog or not.
+about_texts() { pixels $((about_l + 10)) $((about_t + 40)) $((about_w / 2)) $((about_h / 3)) "$@"; }
+[ "$DESKTOP_NAME" = sway ] || [ "$(about_texts)" = "$(about_texts "$main_active")" ] ||
+    fail "the main window, made active, covered About: $DESKTOP_NAME does not keep it as its dialog"
 keeps_its_size "About Orvik" "$about_box"
 shortcut_ends_app "$(title_x "$about_box")" "$(title_y "$about_box")" "Enter on About" "Return"
 [ "$APP_STATUS" -eq 0 ] || fail "after Enter on About, the last window, the program ended with status $APP_STATUS"
@@ -175,6 +185,6 @@ wait_for "picking $picture in the dialog" shows_picture
 shortcut_ends_app "$free_x" "$free_y" "Ctrl+X" "ctrl x"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
 
-echo "PASS: on $DESKTOP_NAME ($DESKTOP_PLATFORM) both windows kept their size; About opened over" \
-    "the main window, which kept its keyboard; About outlived it and Enter ended the program;" \
+echo "PASS: on $DESKTOP_NAME ($DESKTOP_PLATFORM) both windows kept their size; About opened as" \
+    "the main window's dialog, which left it the keyboard; About outlived it, and Enter ended the program;" \
     "Picture › Load showed the picture"
