@@ -4,8 +4,8 @@
 # sway floats them; About opens over the main window as its dialog and leaves the main window's
 # keyboard usable; the main window closed under About leaves About on screen, and Enter on it ends
 # the program with status 0; Picture › Load shows the picture picked in the open-file dialog.
-# With DESKTOP_SHOTS set to a folder, the screen with both windows is kept there, and the last
-# one read where a check fails.
+# With DESKTOP_SHOTS set to a folder, the screens with the main window, with About over it and
+# with the loaded picture are kept there, and the last one read where a check fails.
 # Usage: desktop.sh wayland|x11 mutter|kwin|sway PATH_TO_ORVIK
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
@@ -14,10 +14,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [ $# -eq 3 ] || fail "usage: $0 wayland|x11 mutter|kwin|sway PATH_TO_ORVIK"
 orvik=$3
+keep_screen() {
+    [ -z "${DESKTOP_SHOTS:-}" ] || convert "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME-$1.png"
+}
 if [ -n "${DESKTOP_SHOTS:-}" ]; then
     eval "screen_fail() $(declare -f fail | tail -n +2)"
     fail() {
-        [ -z "$SCREEN_SHOT" ] || convert "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME-failed.png" || true
+        [ -z "$SCREEN_SHOT" ] || keep_screen failed || true
         screen_fail "$@"
     }
 fi
@@ -107,6 +110,7 @@ launch
 wait_for "the start" window_shown
 [ "$DESKTOP_PLATFORM" = x11 ] || shown_on_wayland
 main_box=$box
+keep_screen main
 floats Calculator
 keeps_its_size Calculator "$main_box"
 read -r main_w main_h main_l main_t <<<"$main_box"
@@ -123,7 +127,7 @@ wait_for "Help › About" about_open
 both=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 floats "About Orvik"
 x11_dialog
-[ -z "${DESKTOP_SHOTS:-}" ] || convert "$SCREEN_SHOT" "$DESKTOP_SHOTS/$DESKTOP_PLATFORM-$DESKTOP_NAME.png"
+keep_screen about
 
 # The main window takes the keyboard back: Alt+F opens its File menu, Esc closes it.
 shortcut "$free_x" "$free_y" "Alt+F on the main window under About" "alt f" screen_changed "$both"
@@ -150,9 +154,10 @@ read -r about_w about_h about_l about_t <<<"$about_box"
 centre_x=$((about_l + about_w / 2)) centre_y=$((about_t + about_h / 2))
 # mutter 43 places a Wayland window's dialog by the rule for any new window unless it is modal.
 if [ "$DESKTOP_PLATFORM/$DESKTOP_NAME" != wayland/mutter ]; then
-    [ "$centre_x" -gt "$main_l" ] && [ "$centre_x" -lt $((main_l + main_w)) ] &&
-        [ "$centre_y" -gt "$main_t" ] && [ "$centre_y" -lt $((main_t + main_h)) ] ||
+    if [ "$centre_x" -le "$main_l" ] || [ "$centre_x" -ge $((main_l + main_w)) ] ||
+        [ "$centre_y" -le "$main_t" ] || [ "$centre_y" -ge $((main_t + main_h)) ]; then
         fail "About ($about_box) did not open over the main window ($main_box)"
+    fi
 fi
 # A dialog stays above its window: with the main window active, About's icon and texts were on
 # top as they are now. sway raises whichever floating window has the keyboard, dialog or not.
@@ -182,6 +187,7 @@ wait_for "typing the file name" screen_changed "$dialog"
 press Return
 shows_picture() { [ "$(red_pixels)" -ge 20000 ]; }
 wait_for "picking $picture in the dialog" shows_picture
+keep_screen picture
 shortcut_ends_app "$free_x" "$free_y" "Ctrl+X" "ctrl x"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
 

@@ -148,6 +148,7 @@ start_desktop() {
     SCREEN_SHOT=$X11_TMP/shot.xwd
     EMPTY_SHOT=$X11_TMP/empty.xwd
     # A desktop fading in its background would make the first screen differ from the later ones.
+    # shellcheck disable=SC2034 # screen_settled's, by name
     local previous=""
     wait_until "its screen never settled" screen_settled previous
     cp "$SCREEN_SHOT" "$EMPTY_SHOT"
