@@ -179,14 +179,25 @@ wait_for "the second start" window_shown
 read -r main_w main_h main_l main_t <<<"$box"
 free_x=$((main_l + 10)) free_y=$((main_t + main_h - 10))
 alone=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
-shortcut "$free_x" "$free_y" "Ctrl+L" "ctrl l" screen_changed "$alone"
-# Qt's own open-file dialog, with the keyboard in its file name box.
-dialog=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
-xdotool type --delay 30 "$picture"
-wait_for "typing the file name" screen_changed "$dialog"
-press Return
 shows_picture() { [ "$(red_pixels)" -ge 20000 ]; }
-wait_for "picking $picture in the dialog" shows_picture
+main_alone() { ! screen_changed "$alone"; }
+# Under load the dialog's completion list, popping up as the folder is typed, can take a key meant
+# for the file name box; Qt then says the file is not there. Esc closes that message and the
+# dialog, and the picture is picked again.
+for try in 1 2 3; do
+    shortcut "$free_x" "$free_y" "Ctrl+L" "ctrl l" screen_changed "$alone"
+    # Qt's own open-file dialog, with the keyboard in its file name box.
+    dialog=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
+    xdotool type --delay 30 "$picture"
+    wait_for "typing the file name" screen_changed "$dialog"
+    press Return
+    until_shown $((STATE_TIMEOUT_MS / 2)) "picking $picture in the dialog" shows_picture && break
+    [ "$try" -lt 3 ] || fail "the panel did not show $picture after it was picked three times"
+    for _ in 1 2 3; do
+        until_shown 1000 "Esc on the dialog" main_alone && break
+        press Escape
+    done
+done
 keep_screen picture
 shortcut_ends_app "$free_x" "$free_y" "Ctrl+X" "ctrl x"
 [ "$APP_STATUS" -eq 0 ] || fail "after Ctrl+X the program ended with status $APP_STATUS"
