@@ -34,9 +34,10 @@ bool compositorOffers(const char* interfaceName) {
         return false;
     }
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native == nullptr ? nullptr
-                                      : static_cast<wl_display*>(
-                                            native->nativeResourceForIntegration("wl_display"));
+    auto* display =
+        native == nullptr
+            ? nullptr
+            : static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     if (display == nullptr) {
         return false;
     }
