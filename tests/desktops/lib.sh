@@ -88,7 +88,7 @@ start_desktop() {
     DESKTOP_PLATFORM=$1 DESKTOP_NAME=$2
     local binary
     binary=$(desktop_binary)
-    need_tools xwd convert md5sum xwininfo
+    need_tools xwd import convert md5sum xwininfo
     start_x_server
     trap 'stop_desktop; cleanup' EXIT
     # Only the schemas' defaults, never the user's dconf, for mutter's settings.
@@ -220,13 +220,18 @@ stays_for() {
 }
 
 # read_screen: as for weston, but read until two reads in a row agree: a nested mutter draws the
-# pointer where it was before the last move for a frame or two, which would read as a change. The
-# screen is kept as xwd wrote it: under mutter on X11, import takes seconds for each read.
+# pointer where it was before the last move for a frame or two, which would read as a change. xwd
+# reads the screen in milliseconds where import takes seconds under mutter on X11, but it misses
+# the title bar of a dialog under KWin on X11, which import reads window by window.
 read_screen() {
     xdotool mousemove --window "$OUTPUT_WINDOW" $((OUTPUT_WIDTH - 1)) $((OUTPUT_HEIGHT - 1))
     local last="" now
     for _ in 1 2 3 4 5 6 7 8 9 10; do
-        xwd -silent -id "$OUTPUT_WINDOW" >"$SCREEN_SHOT"
+        if [ "$DESKTOP_PLATFORM/$DESKTOP_NAME" = x11/kwin ]; then
+            import -window "$OUTPUT_WINDOW" xwd:"$SCREEN_SHOT"
+        else
+            xwd -silent -id "$OUTPUT_WINDOW" >"$SCREEN_SHOT"
+        fi
         now=$(md5sum <"$SCREEN_SHOT")
         [ "$now" != "$last" ] || return 0
         last=$now
