@@ -36,10 +36,23 @@ menu_bar_and_client() { pixels $((left + FRAME_SIDE)) "$FRAME_TOP" "$client_widt
 closed_menu=$(menu_bar_and_client)
 
 menu_open() { [ "$(menu_bar_and_client)" != "$closed_menu" ]; }
-shortcut $((left + width / 2)) 15 "Alt+H" "alt h" menu_open
-press a
-about_active() { [ "$(caption)" != "$active_caption" ]; }
-wait_for "Help › About" about_active
+# The dialog is open once the main window's caption is grey and something stands outside the main
+# window: an open menu greys the caption too. Under load, an "a" typed while the menu is still
+# being mapped can reach no window, so Help › About is chosen again, up to three times.
+main_box="$framed_width $to_left 0"
+about_active() {
+    [ "$(caption)" != "$active_caption" ] && [ "$(surface_box | cut -d' ' -f1,3,4)" != "$main_box" ]
+}
+for try in 1 2 3; do
+    shortcut $((left + width / 2)) 15 "Alt+H" "alt h" menu_open
+    press a
+    if until_shown $((STATE_TIMEOUT_MS / 3)) "Help › About" about_active; then
+        break
+    fi
+    [ "$try" -lt 3 ] || fail "Help › About did not show the dialog (kept in $SCREEN_SHOT)"
+    # A menu still open is closed before the next try.
+    press Escape
+done
 both_open=$X11_TMP/both-open.png
 cp "$SCREEN_SHOT" "$both_open"
 
