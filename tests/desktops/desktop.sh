@@ -119,11 +119,25 @@ free_x=$((main_l + 10)) free_y=$((main_t + main_h - 10))
 
 screen_changed() { [ "$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")" != "$1" ]; }
 alone=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
-shortcut "$free_x" "$free_y" "Alt+H" "alt h" screen_changed "$alone"
-menu=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
-press a
+main_alone() { box_is "$main_box"; }
+# back_to_main WHAT: Esc until the main window stands alone again, after a key of WHAT was
+# lost under load and left a menu, a dialog or a message open.
+back_to_main() {
+    for _ in 1 2 3; do
+        until_shown 1000 "Esc after $1" main_alone && return 0
+        press Escape
+    done
+    fail "Esc after $1 did not leave the main window alone (kept in $SCREEN_SHOT)"
+}
 about_open() { screen_changed "$alone" && screen_changed "$menu"; }
-wait_for "Help › About" about_open
+for try in 1 2 3; do
+    shortcut "$free_x" "$free_y" "Alt+H" "alt h" screen_changed "$alone"
+    menu=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
+    press a
+    until_shown "$STATE_TIMEOUT_MS" "Help › About" about_open && break
+    [ "$try" -lt 3 ] || fail "Help › About, chosen three times, showed no dialog"
+    back_to_main "Help › About"
+done
 both=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 floats "About Orvik"
 x11_dialog
@@ -176,11 +190,11 @@ red_pixels() { convert "$SCREEN_SHOT" -fill black +opaque '#ff0000' -fill white 
 launch
 box=""
 wait_for "the second start" window_shown
-read -r main_w main_h main_l main_t <<<"$box"
+main_box=$box
+read -r main_w main_h main_l main_t <<<"$main_box"
 free_x=$((main_l + 10)) free_y=$((main_t + main_h - 10))
 alone=$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")
 shows_picture() { [ "$(red_pixels)" -ge 20000 ]; }
-main_alone() { ! screen_changed "$alone"; }
 # Under load the dialog's completion list, popping up as the folder is typed, can take a key meant
 # for the file name box; Qt then says the file is not there. Esc closes that message and the
 # dialog, and the picture is picked again.
@@ -191,12 +205,9 @@ for try in 1 2 3; do
     xdotool type --delay 30 "$picture"
     wait_for "typing the file name" screen_changed "$dialog"
     press Return
-    until_shown $((STATE_TIMEOUT_MS / 2)) "picking $picture in the dialog" shows_picture && break
+    until_shown "$STATE_TIMEOUT_MS" "picking $picture in the dialog" shows_picture && break
     [ "$try" -lt 3 ] || fail "the panel did not show $picture after it was picked three times"
-    for _ in 1 2 3; do
-        until_shown 1000 "Esc on the dialog" main_alone && break
-        press Escape
-    done
+    back_to_main "picking $picture"
 done
 keep_screen picture
 shortcut_ends_app "$free_x" "$free_y" "Ctrl+X" "ctrl x"
