@@ -3,8 +3,8 @@
 # the input form of engine_keys, a handful of display texts for read_display, small JPEG
 # files of every coding the JPEG library writes for jpeg_layout (cjpeg and jpegtran, from
 # libjpeg-turbo-progs), conversations of the decoder with the window for reply_reader, small
-# GIF, BMP, PNG, icon and WebP files for structure_checks (written by the tests' own encoders: build the
-# default preset first), and small TIFF files of each byte order, width of offsets,
+# GIF, BMP, PNG, icon and WebP files for structure_checks (written by the tests' own encoders:
+# build the default preset first), and small TIFF files of each byte order, width of offsets,
 # compression and layout for tiff_directory (ImageMagick's convert). Run it after the engine
 # tests or the key table change, and commit what it writes.
 set -euo pipefail
