@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header.width * header.height > budget::kFullDecodePixels) {
         fail("the budget lets no TIFF through above its pixel limit", describe(*directory));
     }
-    if ((verdict.outcome == Outcome::UnsupportedTiff) == decodingCost(header).has_value()) {
-        fail("only a compression without a limit is refused as not read", describe(*directory));
+    if ((verdict.outcome == Outcome::UnsupportedTiff) ==
+        (decodingCost(header).has_value() && tiffSamplesAreShown(*directory))) {
+        fail("only unread compressions and unshown samples are refused", describe(*directory));
     }
     if (const auto cost = decodingCost(header);
         verdict.outcome == Outcome::Decoded &&
