@@ -59,8 +59,8 @@ bool readHeader(const ByteView& in, BmpHeader& h) {
     }
     return in.u32(kInfoHeaderAt + 4, h.width) && in.u32(kInfoHeaderAt + 8, h.height) &&
            in.u16(kInfoHeaderAt + 14, h.bitsPerPixel) &&
-           in.u32(kInfoHeaderAt + 16, h.compression) &&
-           in.u32(kInfoHeaderAt + 20, h.storedBytes) && in.u32(kInfoHeaderAt + 32, h.coloursUsed);
+           in.u32(kInfoHeaderAt + 16, h.compression) && in.u32(kInfoHeaderAt + 20, h.storedBytes) &&
+           in.u32(kInfoHeaderAt + 32, h.coloursUsed);
 }
 
 // Where Qt's reader starts on the pixel data: after the colour table, or further on where the

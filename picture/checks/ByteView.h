@@ -60,16 +60,15 @@ public:
     }
 
 private:
-    template <typename Number>
-    bool read(std::uint64_t at, std::size_t count, Number& out) const {
+    template <typename Number> bool read(std::uint64_t at, std::size_t count, Number& out) const {
         if (!has(at, count)) {
             return false;
         }
         Number value = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const Number byte = bytes_[static_cast<std::size_t>(at) + i];
-            value |= order_ == ByteOrder::BigEndian ? byte << (8 * (count - 1 - i))
-                                                    : byte << (8 * i);
+            value |=
+                order_ == ByteOrder::BigEndian ? byte << (8 * (count - 1 - i)) : byte << (8 * i);
         }
         out = value;
         return true;

@@ -148,8 +148,8 @@ bool readFrame(std::uint8_t marker, std::span<const std::uint8_t> frame, JpegLay
     std::uint32_t height = 0;
     std::uint32_t width = 0;
     std::uint32_t components = 0;
-    if (!in.u8(0, precision) || !in.u16(1, height) || !in.u16(3, width) ||
-        !in.u8(5, components) || width == 0 || height == 0 || components == 0 ||
+    if (!in.u8(0, precision) || !in.u16(1, height) || !in.u16(3, width) || !in.u8(5, components) ||
+        width == 0 || height == 0 || components == 0 ||
         !in.has(kFixedBytes, kBytesPerComponent * components)) {
         return false;
     }
