@@ -1,5 +1,5 @@
-// Writes small GIF, BMP, PNG, icon and WebP files of the tests' own encoders into a folder, as the seed
-// corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
+// Writes small GIF, BMP, PNG, icon and WebP files of the tests' own encoders into a folder, as the
+// seed corpus of the structure checks' fuzz target (fuzz/make-seeds.sh): whole files of each kind
 // and files whose data stops short, so that the fuzzer starts from every path of the checks.
 #include "ByteWriter.h"
 #include "CraftedBmp.h"
