@@ -30,8 +30,8 @@ bool skipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& at, Take ta
         if (length == 0) {
             return true;
         }
-        if (taking && in.has(at, length)) {
-            taking = take(bytes.subspan(at, length));
+        if (const auto block = in.bytes(at, length); taking && block) {
+            taking = take(*block);
         }
         at += length;
     }
