@@ -24,13 +24,13 @@ void putLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t val
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> withVersion4Header(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t headerBytes = 0;
     std::uint32_t fileSize = 0;
     std::uint32_t dataOffset = 0;
-    if (!in.le32(kInfoHeaderAt, headerBytes) ||
+    if (!in.u32(kInfoHeaderAt, headerBytes) ||
         (headerBytes != kRgbMasksHeaderBytes && headerBytes != kAlphaMaskHeaderBytes) ||
-        !in.le32(kFileSizeAt, fileSize) || !in.le32(kDataOffsetAt, dataOffset) ||
+        !in.u32(kFileSizeAt, fileSize) || !in.u32(kDataOffsetAt, dataOffset) ||
         !in.has(kInfoHeaderAt, headerBytes)) {
         return std::nullopt;
     }

@@ -39,7 +39,7 @@ struct BmpHeader {
 };
 
 bool readHeader(const ByteView& in, BmpHeader& h) {
-    if (!in.le32(kDataOffsetAt, h.dataOffset) || !in.le32(kInfoHeaderAt, h.headerBytes)) {
+    if (!in.u32(kDataOffsetAt, h.dataOffset) || !in.u32(kInfoHeaderAt, h.headerBytes)) {
         return false;
     }
     // Qt's reader takes the headers of Windows (versions 3, 4 and 5) and of OS/2 2.x in full,
@@ -49,18 +49,18 @@ bool readHeader(const ByteView& in, BmpHeader& h) {
                       h.headerBytes == kVersion5HeaderBytes;
     if (!full) {
         std::uint32_t height = 0;
-        if (!in.le16(kInfoHeaderAt + 4, h.width) || !in.le16(kInfoHeaderAt + 6, height) ||
-            !in.le16(kInfoHeaderAt + 10, h.bitsPerPixel)) {
+        if (!in.u16(kInfoHeaderAt + 4, h.width) || !in.u16(kInfoHeaderAt + 6, height) ||
+            !in.u16(kInfoHeaderAt + 10, h.bitsPerPixel)) {
             return false;
         }
         // A signed 16-bit height, widened to 32 bits.
         h.height = (height & 0x8000u) != 0 ? height | 0xFFFF'0000u : height;
         return true;
     }
-    return in.le32(kInfoHeaderAt + 4, h.width) && in.le32(kInfoHeaderAt + 8, h.height) &&
-           in.le16(kInfoHeaderAt + 14, h.bitsPerPixel) &&
-           in.le32(kInfoHeaderAt + 16, h.compression) &&
-           in.le32(kInfoHeaderAt + 20, h.storedBytes) && in.le32(kInfoHeaderAt + 32, h.coloursUsed);
+    return in.u32(kInfoHeaderAt + 4, h.width) && in.u32(kInfoHeaderAt + 8, h.height) &&
+           in.u16(kInfoHeaderAt + 14, h.bitsPerPixel) &&
+           in.u32(kInfoHeaderAt + 16, h.compression) && in.u32(kInfoHeaderAt + 20, h.storedBytes) &&
+           in.u32(kInfoHeaderAt + 32, h.coloursUsed);
 }
 
 // Where Qt's reader starts on the pixel data: after the colour table, or further on where the
@@ -94,7 +94,7 @@ bool runLengthsAreWhole(std::span<const std::uint8_t> bytes, const BmpHeader& h)
 } // namespace
 
 bool bmpPixelDataIsWhole(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     BmpHeader h;
     if (!readHeader(in, h)) {
         return false;

@@ -13,29 +13,23 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool startsWith(Bytes bytes, std::string_view signature) {
-    return ByteView(bytes).startsWith(0, signature);
-}
-
 // "BM" alone starts many files; the size of the header that follows tells a bitmap apart.
-bool isBmp(Bytes bytes) {
+bool isBmp(const ByteView& in) {
     constexpr std::size_t kInfoHeaderAt = 14;
     std::uint32_t infoHeaderSize = 0;
-    if (!startsWith(bytes, "BM") || !ByteView(bytes).le32(kInfoHeaderAt, infoHeaderSize)) {
+    if (!in.startsWith(0, "BM") || !in.u32(kInfoHeaderAt, infoHeaderSize)) {
         return false;
     }
     constexpr std::array<std::uint32_t, 6> kInfoHeaderSizes{12, 40, 52, 56, 108, 124};
     return std::ranges::find(kInfoHeaderSizes, infoHeaderSize) != kInfoHeaderSizes.end();
 }
 
-bool isWebP(Bytes bytes) {
-    return startsWith(bytes, "RIFF") && bytes.size() >= 12 && startsWith(bytes.subspan(8), "WEBP");
-}
+bool isWebP(const ByteView& in) { return in.startsWith(0, "RIFF") && in.startsWith(8, "WEBP"); }
 
 // An icon directory: reserved 0, type 1 (2 would be a cursor), at least one image.
-bool isIco(Bytes bytes) {
-    return startsWith(bytes, std::string_view("\0\0\1\0", 4)) && bytes.size() >= 6 &&
-           (bytes[4] != 0 || bytes[5] != 0);
+bool isIco(const ByteView& in) {
+    std::uint32_t images = 0;
+    return in.startsWith(0, std::string_view("\0\0\1\0", 4)) && in.u16(4, images) && images != 0;
 }
 
 // Text that opens an SVG element near its start, after any byte-order mark, XML declaration,
@@ -43,7 +37,7 @@ bool isIco(Bytes bytes) {
 bool isSvg(Bytes bytes) {
     constexpr std::size_t kLookAhead = 4096;
     const Bytes start = bytes.first(std::min(bytes.size(), kLookAhead));
-    std::size_t at = startsWith(start, "\xEF\xBB\xBF") ? 3 : 0;
+    std::size_t at = ByteView(start, ByteOrder::LittleEndian).startsWith(0, "\xEF\xBB\xBF") ? 3 : 0;
     while (at < start.size() && std::isspace(start[at])) {
         ++at;
     }
@@ -59,38 +53,39 @@ bool isSvg(Bytes bytes) {
 } // namespace
 
 ContentKind contentKind(Bytes bytes) {
-    if (startsWith(bytes, "\xFF\xD8\xFF")) {
+    const ByteView in(bytes, ByteOrder::LittleEndian);
+    if (in.startsWith(0, "\xFF\xD8\xFF")) {
         return {PictureFormat::Jpeg};
     }
-    if (startsWith(bytes, "\x89PNG\r\n\x1A\n")) {
+    if (in.startsWith(0, "\x89PNG\r\n\x1A\n")) {
         return {PictureFormat::Png};
     }
-    if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a")) {
+    if (in.startsWith(0, "GIF87a") || in.startsWith(0, "GIF89a")) {
         return {PictureFormat::Gif};
     }
-    if (isBmp(bytes)) {
+    if (isBmp(in)) {
         return {PictureFormat::Bmp};
     }
-    if (isWebP(bytes)) {
+    if (isWebP(in)) {
         return {PictureFormat::WebP};
     }
     // Classic TIFF, and BigTIFF's 64-bit offsets ("+"), which the TIFF reader reads as well.
-    if (startsWith(bytes, std::string_view("II*\0", 4)) ||
-        startsWith(bytes, std::string_view("MM\0*", 4)) ||
-        startsWith(bytes, std::string_view("II+\0", 4)) ||
-        startsWith(bytes, std::string_view("MM\0+", 4))) {
+    if (in.startsWith(0, std::string_view("II*\0", 4)) ||
+        in.startsWith(0, std::string_view("MM\0*", 4)) ||
+        in.startsWith(0, std::string_view("II+\0", 4)) ||
+        in.startsWith(0, std::string_view("MM\0+", 4))) {
         return {PictureFormat::Tiff};
     }
-    if (isIco(bytes)) {
+    if (isIco(in)) {
         return {PictureFormat::Ico};
     }
-    if (startsWith(bytes, "\x8AMNG\r\n\x1A\n") || startsWith(bytes, "\x8BJNG\r\n\x1A\n")) {
+    if (in.startsWith(0, "\x8AMNG\r\n\x1A\n") || in.startsWith(0, "\x8BJNG\r\n\x1A\n")) {
         return {std::nullopt, RefusedKind::Animation};
     }
     if (isSvg(bytes)) {
         return {std::nullopt, RefusedKind::Drawing};
     }
-    if (startsWith(bytes, "\x1F\x8B")) {
+    if (in.startsWith(0, "\x1F\x8B")) {
         return {std::nullopt, RefusedKind::Compressed};
     }
     return {};

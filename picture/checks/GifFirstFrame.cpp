@@ -22,7 +22,7 @@ std::size_t colourTableBytes(std::uint32_t packed) {
 // handing each one's bytes to `take` while it wants more.
 template <typename Take>
 bool skipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& at, Take take) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t length = 0;
     bool taking = true;
     while (in.u8(at, length)) {
@@ -30,8 +30,8 @@ bool skipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& at, Take ta
         if (length == 0) {
             return true;
         }
-        if (taking && in.has(at, length)) {
-            taking = take(bytes.subspan(at, length));
+        if (const auto block = in.bytes(at, length); taking && block) {
+            taking = take(*block);
         }
         at += length;
     }
@@ -46,7 +46,7 @@ bool skipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t& at) {
 bool imageDataIsWhole(std::span<const std::uint8_t> bytes, std::size_t at,
                       std::uint64_t framePixels) {
     std::uint32_t codeSize = 0;
-    if (!ByteView(bytes).u8(at, codeSize)) {
+    if (!ByteView(bytes, ByteOrder::LittleEndian).u8(at, codeSize)) {
         return false;
     }
     ++at;
@@ -61,7 +61,7 @@ bool imageDataIsWhole(std::span<const std::uint8_t> bytes, std::size_t at,
 } // namespace
 
 bool gifFirstFrameIsWhole(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t screen = 0;
     if (!in.u8(kScreenDescriptorAt + 4, screen)) {
         return false;
@@ -78,7 +78,7 @@ bool gifFirstFrameIsWhole(std::span<const std::uint8_t> bytes) {
             std::uint32_t width = 0;
             std::uint32_t height = 0;
             std::uint32_t image = 0;
-            if (!in.le16(at + 5, width) || !in.le16(at + 7, height) ||
+            if (!in.u16(at + 5, width) || !in.u16(at + 7, height) ||
                 !in.u8(at + kImageDescriptorBytes - 1, image)) {
                 return false;
             }

@@ -1,8 +1,9 @@
 #include "JpegLayout.h"
 
+#include "ByteView.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace orvik::checks {
 
@@ -31,34 +32,25 @@ bool standsAlone(std::uint8_t marker) {
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-class Cursor {
+// The walk from marker to marker, past the start of the image.
+class Markers {
 public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit Markers(std::span<const std::uint8_t> bytes)
+        : in_(ByteView(bytes, ByteOrder::BigEndian), 2) {}
 
     // The next marker, past any bytes that are not one: the image data of a scan (where FF 00
     // stands for a data byte and restart markers mark intervals), fill bytes, and the stray
     // bytes a JPEG decoder skips too. Every byte is looked at once.
-    std::optional<std::uint8_t> nextMarker() {
-        while (pos_ < bytes_.size()) {
-            // Image data is most of a file: the C library finds the next FF many bytes at once.
-            const void* found =
-                std::memchr(bytes_.data() + pos_, kMarkerStart, bytes_.size() - pos_);
-            if (found == nullptr) {
-                pos_ = bytes_.size();
-                break;
+    std::optional<std::uint8_t> next() {
+        while (in_.skipPast(kMarkerStart)) {
+            std::uint32_t marker = kMarkerStart;
+            while (marker == kMarkerStart) {
+                if (!in_.u8(marker)) {
+                    return std::nullopt;
+                }
             }
-            pos_ =
-                static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes_.data()) +
-                1;
-            while (pos_ < bytes_.size() && bytes_[pos_] == kMarkerStart) {
-                ++pos_;
-            }
-            if (pos_ == bytes_.size()) {
-                break;
-            }
-            const std::uint8_t marker = bytes_[pos_++];
             if (marker != kStuffedZero) {
-                return marker;
+                return static_cast<std::uint8_t>(marker);
             }
         }
         return std::nullopt;
@@ -66,23 +58,17 @@ public:
 
     // The segment after a marker with a length, which counts its own two bytes.
     std::optional<std::span<const std::uint8_t>> segment() {
-        if (bytes_.size() - pos_ < 2) {
+        std::uint32_t length = 0;
+        if (!in_.u16(length) || length < 2) {
             return std::nullopt;
         }
-        const std::size_t length = std::size_t(bytes_[pos_]) << 8 | bytes_[pos_ + 1];
-        if (length < 2 || length > bytes_.size() - pos_) {
-            return std::nullopt;
-        }
-        const std::span<const std::uint8_t> body = bytes_.subspan(pos_ + 2, length - 2);
-        pos_ += length;
-        return body;
+        return in_.take(length - 2);
     }
 
-    std::size_t pos() const { return pos_; }
+    std::size_t at() const { return in_.at(); }
 
 private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 2;
+    ByteCursor in_;
 };
 
 // Which coefficients of each component of the frame the scans so far have coded to their last
@@ -91,25 +77,27 @@ class Coverage {
 public:
     void readFrame(std::span<const std::uint8_t> frame, int components) {
         constexpr std::size_t kFirstComponentAt = 6;
-        components_ = components;
-        for (int i = 0; i < components; ++i) {
-            ids_[i] = frame[kFirstComponentAt + 3 * std::size_t(i)];
+        const ByteView in(frame, ByteOrder::BigEndian);
+        components_ = 0;
+        std::uint32_t id = 0;
+        while (components_ < components && in.u8(kFirstComponentAt + 3 * components_, id)) {
+            ids_[components_++] = static_cast<std::uint8_t>(id);
         }
     }
 
     // A scan that is not one the JPEG library decodes codes nothing: it ends decoding with an
     // error or a warning of its own.
     void readScan(std::span<const std::uint8_t> scan, bool progressive) {
-        if (scan.empty()) {
+        const ByteView in(scan, ByteOrder::BigEndian);
+        std::uint32_t count = 0;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::uint32_t approximation = 0;
+        if (!in.u8(0, count) || !in.u8(1 + 2 * count, first) || !in.u8(2 + 2 * count, last) ||
+            !in.u8(3 + 2 * count, approximation)) {
             return;
         }
-        const std::size_t count = scan[0];
-        if (scan.size() < 1 + 2 * count + 3) {
-            return;
-        }
-        const int first = scan[1 + 2 * count];
-        const int last = scan[2 + 2 * count];
-        const int lowBit = scan[3 + 2 * count] & 0x0F;
+        const std::uint32_t lowBit = approximation & 0x0F;
         std::uint64_t coded = kAll;
         if (progressive) {
             // A DC scan codes coefficient 0 alone, an AC scan a band within 1 to 63.
@@ -124,8 +112,9 @@ public:
             coded = (last == 63 ? kAll : (std::uint64_t(1) << (last + 1)) - 1) &
                     ~((std::uint64_t(1) << first) - 1);
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t id = scan[1 + 2 * i];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t id = 0;
+            in.u8(1 + 2 * i, id);
             for (int c = 0; c < components_; ++c) {
                 if (ids_[c] == id) {
                     coded_[c] |= coded;
@@ -151,24 +140,23 @@ private:
     std::array<std::uint64_t, 256> coded_{};
 };
 
-int word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return bytes[at] << 8 | bytes[at + 1];
-}
-
 bool readFrame(std::uint8_t marker, std::span<const std::uint8_t> frame, JpegLayout& layout) {
     constexpr std::size_t kFixedBytes = 6;
     constexpr std::size_t kBytesPerComponent = 3;
-    if (frame.size() < kFixedBytes) {
+    const ByteView in(frame, ByteOrder::BigEndian);
+    std::uint32_t precision = 0;
+    std::uint32_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t components = 0;
+    if (!in.u8(0, precision) || !in.u16(1, height) || !in.u16(3, width) || !in.u8(5, components) ||
+        width == 0 || height == 0 || components == 0 ||
+        !in.has(kFixedBytes, kBytesPerComponent * components)) {
         return false;
     }
-    layout.precision = frame[0];
-    layout.height = word(frame, 1);
-    layout.width = word(frame, 3);
-    layout.components = frame[5];
-    if (layout.width == 0 || layout.height == 0 || layout.components == 0 ||
-        frame.size() < kFixedBytes + kBytesPerComponent * layout.components) {
-        return false;
-    }
+    layout.precision = static_cast<int>(precision);
+    layout.height = static_cast<int>(height);
+    layout.width = static_cast<int>(width);
+    layout.components = static_cast<int>(components);
     layout.progressive = isProgressive(marker);
     layout.lossless = isLossless(marker);
     layout.differential = isDifferential(marker);
@@ -179,9 +167,10 @@ bool readFrame(std::uint8_t marker, std::span<const std::uint8_t> frame, JpegLay
     int maxHorizontal = 1;
     int maxVertical = 1;
     for (int i = 0; i < layout.components; ++i) {
-        const std::uint8_t sampling = frame[kFixedBytes + kBytesPerComponent * i + 1];
-        horizontal[i] = std::max(1, sampling >> 4);
-        vertical[i] = std::max(1, sampling & 0x0F);
+        std::uint32_t sampling = 0;
+        in.u8(kFixedBytes + kBytesPerComponent * i + 1, sampling);
+        horizontal[i] = std::max(1, static_cast<int>(sampling >> 4));
+        vertical[i] = std::max(1, static_cast<int>(sampling & 0x0F));
         maxHorizontal = std::max(maxHorizontal, horizontal[i]);
         maxVertical = std::max(maxVertical, vertical[i]);
     }
@@ -196,10 +185,11 @@ bool readFrame(std::uint8_t marker, std::span<const std::uint8_t> frame, JpegLay
 } // namespace
 
 std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 2 || bytes[0] != kMarkerStart || bytes[1] != kStartOfImage) {
+    const ByteView view(bytes, ByteOrder::BigEndian);
+    if (!view.startsWith(0, std::array<std::uint8_t, 2>{kMarkerStart, kStartOfImage})) {
         return std::nullopt;
     }
-    Cursor in(bytes);
+    Markers in(bytes);
     JpegLayout layout;
     Coverage coverage;
     bool framed = false;
@@ -214,7 +204,7 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
         layout.everyCoefficientCoded = coverage.whole();
         return layout;
     };
-    while (const std::optional<std::uint8_t> marker = in.nextMarker()) {
+    while (const std::optional<std::uint8_t> marker = in.next()) {
         // Codes below C0 are reserved: inside image data, a decoder that resynchronises at a
         // restart takes them for damaged data and reads on.
         if (standsAlone(*marker) || (scanData && *marker < kFirstValidMarker)) {
@@ -222,7 +212,7 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
         }
         if (scanData) {
             // The marker and the fill bytes before it are not data: at least two bytes.
-            layout.scanBytes += static_cast<std::int64_t>(in.pos() - *scanData) - 2;
+            layout.scanBytes += static_cast<std::int64_t>(in.at() - *scanData) - 2;
             scanData.reset();
         }
         if (*marker == kEndOfImage) {
@@ -246,13 +236,14 @@ std::optional<JpegLayout> readJpegLayout(std::span<const std::uint8_t> bytes) {
             }
             ++layout.scans;
             coverage.readScan(*segment, layout.progressive);
-            scanData = in.pos();
+            scanData = in.at();
         }
     }
     if (scanData) {
         // Cut short: what may have begun a marker is not data either.
         std::size_t end = bytes.size();
-        while (end > *scanData && bytes[end - 1] == kMarkerStart) {
+        std::uint32_t last = 0;
+        while (end > *scanData && view.u8(end - 1, last) && last == kMarkerStart) {
             --end;
         }
         layout.scanBytes += static_cast<std::int64_t>(end - *scanData);

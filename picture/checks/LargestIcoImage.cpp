@@ -27,8 +27,8 @@ struct Entry {
 
 bool readEntry(const ByteView& in, std::size_t at, Entry& entry) {
     if (!in.u8(at, entry.width) || !in.u8(at + 1, entry.height) ||
-        !in.le16(at + 6, entry.bitsPerPixel) || !in.le32(at + 8, entry.bytes) ||
-        !in.le32(at + 12, entry.offset)) {
+        !in.u16(at + 6, entry.bitsPerPixel) || !in.u32(at + 8, entry.bytes) ||
+        !in.u32(at + 12, entry.offset)) {
         return false;
     }
     entry.width = entry.width == 0 ? kFullSide : entry.width;
@@ -45,7 +45,7 @@ bool larger(const Entry& a, const Entry& b) {
 // The size the image data says it has: a PNG's header, or a bitmap header whose height counts
 // the colour rows and the mask rows together.
 bool readImageSize(std::span<const std::uint8_t> bytes, const Entry& entry, IcoImage& image) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (in.startsWith(entry.offset, kPngSignature)) {
@@ -58,7 +58,7 @@ bool readImageSize(std::span<const std::uint8_t> bytes, const Entry& entry, IcoI
         image.png = true;
         image.bitsPerChannel = image.pngHeader->bitDepth;
     } else {
-        if (!in.le32(entry.offset + 4, width) || !in.le32(entry.offset + 8, height)) {
+        if (!in.u32(entry.offset + 4, width) || !in.u32(entry.offset + 8, height)) {
             return false;
         }
         height = magnitudeOf(height) / 2;
@@ -76,9 +76,9 @@ bool readImageSize(std::span<const std::uint8_t> bytes, const Entry& entry, IcoI
 } // namespace
 
 std::optional<IcoImage> largestIcoImage(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t count = 0;
-    if (!in.le16(kCountAt, count) || count == 0) {
+    if (!in.u16(kCountAt, count) || count == 0) {
         return std::nullopt;
     }
     Entry best;

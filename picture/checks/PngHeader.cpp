@@ -17,9 +17,9 @@ constexpr std::uint32_t kHeaderBytes = 13;
 } // namespace
 
 std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::BigEndian);
     std::uint32_t length = 0;
-    if (!in.startsWith(0, kSignature) || !in.be32(kSignature.size(), length) ||
+    if (!in.startsWith(0, kSignature) || !in.u32(kSignature.size(), length) ||
         length != kHeaderBytes || !in.startsWith(kChunkTypeAt, kHeaderChunk)) {
         return std::nullopt;
     }
@@ -27,7 +27,7 @@ std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes) {
     std::uint32_t depth = 0;
     std::uint32_t colour = 0;
     std::uint32_t interlace = 0;
-    if (!in.be32(kHeaderAt, header.width) || !in.be32(kHeaderAt + 4, header.height) ||
+    if (!in.u32(kHeaderAt, header.width) || !in.u32(kHeaderAt + 4, header.height) ||
         !in.u8(kHeaderAt + 8, depth) || !in.u8(kHeaderAt + 9, colour) ||
         !in.u8(kHeaderAt + 12, interlace)) {
         return std::nullopt;

@@ -24,48 +24,6 @@ enum Tag : std::uint32_t {
 // Field types whose values these tags may have.
 enum Type : std::uint32_t { kByte = 1, kShort = 3, kLong = 4, kLong8 = 16 };
 
-// Numbers in the file's byte order, in classic or big TIFF's widths; every read checked.
-class TiffBytes {
-public:
-    TiffBytes(std::span<const std::uint8_t> bytes, bool bigEndian)
-        : in_(bytes), bigEndian_(bigEndian) {}
-
-    bool u8(std::uint64_t at, std::uint32_t& out) const { return number(at, 1, out); }
-    bool u16(std::uint64_t at, std::uint32_t& out) const { return number(at, 2, out); }
-    bool u32(std::uint64_t at, std::uint32_t& out) const { return number(at, 4, out); }
-    bool u64(std::uint64_t at, std::uint64_t& out) const {
-        std::uint32_t first = 0;
-        std::uint32_t second = 0;
-        if (at > UINT64_MAX - 4 || !u32(at, first) || !u32(at + 4, second)) {
-            return false;
-        }
-        out = bigEndian_ ? (std::uint64_t(first) << 32) | second
-                         : (std::uint64_t(second) << 32) | first;
-        return true;
-    }
-    bool has(std::uint64_t at, std::uint64_t count) const {
-        return at <= in_.size() && count <= in_.size() - at;
-    }
-
-private:
-    bool number(std::uint64_t at, std::size_t count, std::uint32_t& out) const {
-        if (!has(at, count)) {
-            return false;
-        }
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t byte = 0;
-            in_.u8(static_cast<std::size_t>(at + i), byte);
-            value = bigEndian_ ? (value << 8) | byte : value | (byte << (8 * i));
-        }
-        out = value;
-        return true;
-    }
-
-    ByteView in_;
-    bool bigEndian_;
-};
-
 // The layout of one kind of file: classic TIFF's 12-byte entries with 4-byte values, or big
 // TIFF's 20-byte entries with 8-byte values.
 struct Layout {
@@ -99,7 +57,7 @@ struct Entry {
     std::uint64_t valueAt = 0; // where the first value is: in the entry or where it points
 };
 
-bool readEntry(const TiffBytes& in, const Layout& layout, std::uint64_t at, Entry& entry) {
+bool readEntry(const ByteView& in, const Layout& layout, std::uint64_t at, Entry& entry) {
     if (!in.u16(at, entry.tag) || !in.u16(at + 2, entry.type)) {
         return false;
     }
@@ -133,7 +91,7 @@ bool readEntry(const TiffBytes& in, const Layout& layout, std::uint64_t at, Entr
 }
 
 // The first value of a numeric entry; false for any other type or an empty entry.
-bool firstValue(const TiffBytes& in, const Entry& entry, std::uint64_t& out) {
+bool firstValue(const ByteView& in, const Entry& entry, std::uint64_t& out) {
     if (entry.count == 0) {
         return false;
     }
@@ -171,7 +129,7 @@ bool toUint32(std::uint64_t value, std::uint32_t& out) {
     return true;
 }
 
-bool note(const TiffBytes& in, const Entry& entry, TiffDirectory& directory) {
+bool note(const ByteView& in, const Entry& entry, TiffDirectory& directory) {
     std::uint64_t value = 0;
     switch (entry.tag) {
     case kStripOffsets:
@@ -206,14 +164,15 @@ bool note(const TiffBytes& in, const Entry& entry, TiffDirectory& directory) {
 } // namespace
 
 std::optional<TiffDirectory> readTiffDirectory(std::span<const std::uint8_t> bytes) {
-    const ByteView view(bytes);
+    // "II" or "MM": the same in either order.
     std::uint32_t order = 0;
-    if (!view.le16(0, order) || (order != 0x4949 && order != 0x4D4D)) {
+    if (!ByteView(bytes, ByteOrder::LittleEndian).u16(0, order) ||
+        (order != 0x4949 && order != 0x4D4D)) {
         return std::nullopt;
     }
     TiffDirectory directory;
     directory.bigEndian = order == 0x4D4D;
-    const TiffBytes in(bytes, directory.bigEndian);
+    const ByteView in(bytes, directory.bigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
     std::uint32_t magic = 0;
     if (!in.u16(2, magic) || (magic != 42 && magic != 43)) {
         return std::nullopt;

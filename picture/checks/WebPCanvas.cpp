@@ -17,9 +17,9 @@ constexpr std::array<std::uint8_t, 4> kExtendedTag{'V', 'P', '8', 'X'};
 } // namespace
 
 std::optional<WebPCanvas> readWebPCanvas(std::span<const std::uint8_t> bytes) {
-    const ByteView in(bytes);
+    const ByteView in(bytes, ByteOrder::LittleEndian);
     std::uint32_t chunkBytes = 0;
-    if (!in.startsWith(kFirstChunkAt, kExtendedTag) || !in.le32(kFirstChunkAt + 4, chunkBytes) ||
+    if (!in.startsWith(kFirstChunkAt, kExtendedTag) || !in.u32(kFirstChunkAt + 4, chunkBytes) ||
         chunkBytes < kExtendedChunkBytes) {
         return std::nullopt;
     }
@@ -28,8 +28,8 @@ std::optional<WebPCanvas> readWebPCanvas(std::span<const std::uint8_t> bytes) {
     std::uint32_t widthHigh = 0;
     std::uint32_t heightLow = 0;
     std::uint32_t heightHigh = 0;
-    if (!in.le16(kCanvasAt, widthLow) || !in.u8(kCanvasAt + 2, widthHigh) ||
-        !in.le16(kCanvasAt + 3, heightLow) || !in.u8(kCanvasAt + 5, heightHigh)) {
+    if (!in.u16(kCanvasAt, widthLow) || !in.u8(kCanvasAt + 2, widthHigh) ||
+        !in.u16(kCanvasAt + 3, heightLow) || !in.u8(kCanvasAt + 5, heightHigh)) {
         return std::nullopt;
     }
     return WebPCanvas{(widthLow | (widthHigh << 16)) + 1, (heightLow | (heightHigh << 16)) + 1};

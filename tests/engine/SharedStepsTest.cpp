@@ -1,5 +1,5 @@
-// The shared steps ShowNumber, ReadDisplay/ReadNumber, ShowsMessage, the two error resets and
-// FinishAsResult; the load state and how markers are written.
+// The shared steps: how numbers are shown and read, which texts are messages, and what each step
+// that changes the state leaves in every field; the load state and how markers are written.
 #include "KeySequence.h"
 
 #include <gtest/gtest.h>
@@ -349,92 +349,263 @@ TEST(ShowsMessage, IsTrueForTheTwoMessagesOnly) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The resets and FinishAsResult
+// The steps that change the state: each row is the state before, the step, and every field
+// after it, with what the display then reads as.
 
-// A state in which every field differs from its load value.
-CalculatorState busyState() {
-    CalculatorState state(",");
-    state.display = "12,5";
-    state.indicator = "M";
-    state.dblResult = 7;
-    state.dblOperand = 3;
-    state.dblMemory = 9;
-    state.varOperation = Marker::Multiply;
-    state.varPrevOperation = Marker::Minus;
-    state.blnNewNumber = false;
-    state.blnPending = true;
-    state.blnEntering = true;
-    state.blnPoint = true;
+// A state written out field by field.
+struct Fields {
+    std::string display;
+    std::string indicator;
+    double result;
+    double operand;
+    double memory;
+    Marker op;
+    Marker prevOp;
+    bool newNumber;
+    bool pending;
+    bool entering;
+    bool point;
+    std::string separator;
+};
+
+CalculatorState stateOf(const Fields& f) {
+    CalculatorState state(f.separator);
+    state.display = f.display;
+    state.indicator = f.indicator;
+    state.dblResult = f.result;
+    state.dblOperand = f.operand;
+    state.dblMemory = f.memory;
+    state.varOperation = f.op;
+    state.varPrevOperation = f.prevOp;
+    state.blnNewNumber = f.newNumber;
+    state.blnPending = f.pending;
+    state.blnEntering = f.entering;
+    state.blnPoint = f.point;
     return state;
 }
 
-TEST(DivideByZeroReset, SetsItsFieldsAndKeepsMemoryAndPoint) {
-    CalculatorState state = busyState();
-    CalculatorState expected = state;
-    expected.dblResult = 0;
-    expected.dblOperand = 0;
-    expected.varOperation = Marker::None;
-    expected.varPrevOperation = Marker::None;
-    expected.display = "Cannot Devide By Zero";
-    expected.blnPending = false;
-    expected.blnNewNumber = true;
-    expected.blnEntering = false;
-    DivideByZeroReset(state);
-    EXPECT_EQ(state, expected);
-    EXPECT_TRUE(ShowsMessage(state));
-    EXPECT_EQ(ReadDisplay(state), 0);
+using M = Marker;
 
-    CalculatorState pointless = busyState();
-    pointless.blnPoint = false;
-    DivideByZeroReset(pointless);
-    EXPECT_FALSE(pointless.blnPoint);
+// A number typed with "," after "7 - ... *", memory in use: every field differs from its load
+// value, so a step that touches a field it should not shows.
+// clang-format off
+const Fields kBusy{.display = "12,5", .indicator = "M", .result = 7, .operand = 3, .memory = 9,
+                   .op = M::Multiply, .prevOp = M::Minus, .newNumber = false, .pending = true,
+                   .entering = true, .point = true, .separator = ","};
+// clang-format on
+
+// The busy state with another number in the display (and result).
+Fields busyWith(std::string display, double result = 7) {
+    Fields f = kBusy;
+    f.display = std::move(display);
+    f.result = result;
+    return f;
 }
 
-TEST(UndefinedResultReset, SetsItsFieldsAndKeepsThePreviousMarker) {
-    CalculatorState state = busyState();
-    CalculatorState expected = state;
-    expected.dblResult = 0;
-    expected.dblOperand = 0;
-    expected.varOperation = Marker::None;
-    expected.display = "Result is undefined";
-    expected.blnPending = false;
-    expected.blnNewNumber = true;
-    expected.blnEntering = false;
-    UndefinedResultReset(state);
-    EXPECT_EQ(state, expected);
-    EXPECT_EQ(state.varPrevOperation, Marker::Minus);
-    EXPECT_TRUE(ShowsMessage(state));
-    EXPECT_EQ(ReadDisplay(state), 0);
+// The load state, but for the result.
+Fields loadWithResult(double result) {
+    Fields f{.display = "0",
+             .indicator = "",
+             .result = result,
+             .operand = 0,
+             .memory = 0,
+             .op = M::None,
+             .prevOp = M::None,
+             .newNumber = true,
+             .pending = false,
+             .entering = false,
+             .point = false,
+             .separator = "."};
+    return f;
 }
 
-TEST(FinishAsResult, ShowsTheResultAndSetsTheFlags) {
-    for (bool newNumber : {false, true}) {
-        SCOPED_TRACE(newNumber);
-        CalculatorState state = busyState();
-        state.dblResult = 2.5;
-        CalculatorState expected = state;
-        expected.display = "2,5";
-        expected.blnPending = true;
-        expected.blnNewNumber = newNumber;
-        expected.blnEntering = false;
-        FinishAsResult(state, newNumber);
-        EXPECT_EQ(state, expected);
-    }
-    CalculatorState idle;
-    idle.dblResult = 1.0 / 3;
-    FinishAsResult(idle, false);
-    EXPECT_EQ(idle.display, "0.333333333333333");
-    EXPECT_TRUE(idle.blnPending);
-    EXPECT_FALSE(idle.blnNewNumber);
-    EXPECT_EQ(idle.dblResult, 1.0 / 3) << "the result keeps its full precision";
+// A step, and whether it lets the key go on (the readers of an operand return false after a
+// reset; the other steps always go on).
+using Step = bool (*)(CalculatorState&);
 
-    idle.dblResult = kInf;
-    FinishAsResult(idle, false);
-    EXPECT_EQ(idle.display, "Overflow");
-    idle.dblResult = kNaN;
-    FinishAsResult(idle, true);
-    EXPECT_EQ(idle.display, "Not a number");
+struct StepCase {
+    std::string name;
+    Fields before;
+    Step step;
+    Fields after;
+    bool goesOn;
+    bool message; // ShowsMessage after the step
+    double reads; // ReadDisplay after the step
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+
+std::string stepCaseName(const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; }
+
+class SharedStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(SharedStep, LeavesTheFieldsOfItsRow) {
+    const StepCase& c = GetParam();
+    CalculatorState state = stateOf(c.before);
+    EXPECT_EQ(c.step(state), c.goesOn);
+    EXPECT_TRUE(sameState(state, stateOf(c.after)));
+    EXPECT_EQ(ShowsMessage(state), c.message);
+    EXPECT_TRUE(sameDouble("ReadDisplay", c.reads, ReadDisplay(state)));
 }
+
+bool divideByZeroReset(CalculatorState& s) { return DivideByZeroReset(s), true; }
+bool undefinedResultReset(CalculatorState& s) { return UndefinedResultReset(s), true; }
+bool finishAsResult(CalculatorState& s) { return FinishAsResult(s, false), true; }
+bool finishAsNewNumber(CalculatorState& s) { return FinishAsResult(s, true), true; }
+bool rootAsSqr(CalculatorState& s) { return RootOfDisplayAsResult(s, M::Sqr), true; }
+bool rootAsPercent(CalculatorState& s) { return RootOfDisplayAsResult(s, M::Percent), true; }
+bool startPercentFromMessage(CalculatorState& s) { return StartFromMessage(s, M::Percent), true; }
+bool showPercentOfDivision(CalculatorState& s) {
+    return ShowOperand(s, M::Percent, M::Divide, true), true;
+}
+
+Fields withoutPoint(Fields f) {
+    f.point = false;
+    return f;
+}
+
+// Both resets zero the numbers, show their message and wait for a new number; memory and the
+// point flag stay. Only a zero divisor forgets the previous marker too.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Resets, SharedStep,
+    ::testing::Values(
+        StepCase{.name = "DivideByZeroReset", .before = kBusy, .step = divideByZeroReset,
+                 .after = {.display = "Cannot Devide By Zero", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::None,
+                           .newNumber = true, .pending = false, .entering = false, .point = true,
+                           .separator = ","},
+                 .goesOn = true, .message = true, .reads = 0},
+        StepCase{.name = "DivideByZeroResetWithoutAPoint", .before = withoutPoint(kBusy),
+                 .step = divideByZeroReset,
+                 .after = {.display = "Cannot Devide By Zero", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::None,
+                           .newNumber = true, .pending = false, .entering = false, .point = false,
+                           .separator = ","},
+                 .goesOn = true, .message = true, .reads = 0},
+        StepCase{.name = "UndefinedResultResetKeepsThePreviousMarker", .before = kBusy,
+                 .step = undefinedResultReset,
+                 .after = {.display = "Result is undefined", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::Minus,
+                           .newNumber = true, .pending = false, .entering = false, .point = true,
+                           .separator = ","},
+                 .goesOn = true, .message = true, .reads = 0}),
+    stepCaseName);
+// clang-format on
+
+// FinishAsResult shows the result as pending, keeping its full precision; the rest stays.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Finish, SharedStep,
+    ::testing::Values(
+        StepCase{.name = "FinishAsResult", .before = busyWith("12,5", 2.5),
+                 .step = finishAsResult,
+                 .after = {.display = "2,5", .indicator = "M", .result = 2.5, .operand = 3,
+                           .memory = 9, .op = M::Multiply, .prevOp = M::Minus, .newNumber = false,
+                           .pending = true, .entering = false, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 2.5},
+        StepCase{.name = "FinishAsResultAsANewNumber", .before = busyWith("12,5", 2.5),
+                 .step = finishAsNewNumber,
+                 .after = {.display = "2,5", .indicator = "M", .result = 2.5, .operand = 3,
+                           .memory = 9, .op = M::Multiply, .prevOp = M::Minus, .newNumber = true,
+                           .pending = true, .entering = false, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 2.5},
+        StepCase{.name = "FinishAsResultKeepsTheResultsPrecision",
+                 .before = loadWithResult(1.0 / 3), .step = finishAsResult,
+                 .after = {.display = "0.333333333333333", .indicator = "", .result = 1.0 / 3,
+                           .operand = 0, .memory = 0, .op = M::None, .prevOp = M::None,
+                           .newNumber = false, .pending = true, .entering = false, .point = false,
+                           .separator = "."},
+                 .goesOn = true, .message = false, .reads = 0.333333333333333},
+        StepCase{.name = "FinishAsResultOverflow", .before = loadWithResult(kInf),
+                 .step = finishAsResult,
+                 .after = {.display = "Overflow", .indicator = "", .result = kInf, .operand = 0,
+                           .memory = 0, .op = M::None, .prevOp = M::None, .newNumber = false,
+                           .pending = true, .entering = false, .point = false, .separator = "."},
+                 .goesOn = true, .message = false, .reads = kInf},
+        StepCase{.name = "FinishAsResultNotANumber", .before = loadWithResult(kNaN),
+                 .step = finishAsNewNumber,
+                 .after = {.display = "Not a number", .indicator = "", .result = kNaN,
+                           .operand = 0, .memory = 0, .op = M::None, .prevOp = M::None,
+                           .newNumber = true, .pending = true, .entering = false, .point = false,
+                           .separator = "."},
+                 .goesOn = true, .message = false, .reads = kNaN}),
+    stepCaseName);
+// clang-format on
+
+// The readers of an operand: a divisor of 0 and a negative root argument end in their reset.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Operands, SharedStep,
+    ::testing::Values(
+        StepCase{.name = "ReadDivisor", .before = kBusy, .step = ReadDivisor,
+                 .after = {.display = "12,5", .indicator = "M", .result = 7, .operand = 12.5,
+                           .memory = 9, .op = M::Multiply, .prevOp = M::Minus, .newNumber = false,
+                           .pending = true, .entering = true, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 12.5},
+        StepCase{.name = "ReadDivisorOfZero", .before = busyWith("0,"), .step = ReadDivisor,
+                 .after = {.display = "Cannot Devide By Zero", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::None,
+                           .newNumber = true, .pending = false, .entering = false, .point = true,
+                           .separator = ","},
+                 .goesOn = false, .message = true, .reads = 0},
+        StepCase{.name = "ReadRootArgumentOfZero", .before = busyWith("0"),
+                 .step = ReadRootArgument,
+                 .after = {.display = "0", .indicator = "M", .result = 7, .operand = 0,
+                           .memory = 9, .op = M::Multiply, .prevOp = M::Minus, .newNumber = false,
+                           .pending = true, .entering = true, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 0},
+        StepCase{.name = "ReadRootArgumentBelowZero", .before = busyWith("-0,5"),
+                 .step = ReadRootArgument,
+                 .after = {.display = "Result is undefined", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::Minus,
+                           .newNumber = true, .pending = false, .entering = false, .point = true,
+                           .separator = ","},
+                 .goesOn = false, .message = true, .reads = 0}),
+    stepCaseName);
+// clang-format on
+
+// The steps that show a number with an operation in force. A root of 0 waits for a new number,
+// so that a digit replaces the 0 shown.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Showing, SharedStep,
+    ::testing::Values(
+        StepCase{.name = "RootOfDisplayAsResult", .before = busyWith("6,25"), .step = rootAsSqr,
+                 .after = {.display = "2,5", .indicator = "M", .result = 2.5, .operand = 6.25,
+                           .memory = 9, .op = M::Sqr, .prevOp = M::Minus, .newNumber = false,
+                           .pending = true, .entering = false, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 2.5},
+        StepCase{.name = "RootOfDisplayAsResultOfZero", .before = busyWith("0"),
+                 .step = rootAsPercent,
+                 .after = {.display = "0", .indicator = "M", .result = 0, .operand = 0,
+                           .memory = 9, .op = M::Percent, .prevOp = M::Minus, .newNumber = true,
+                           .pending = true, .entering = false, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 0},
+        StepCase{.name = "RootOfDisplayAsResultBelowZero", .before = busyWith("-4"),
+                 .step = rootAsSqr,
+                 .after = {.display = "Result is undefined", .indicator = "M", .result = 0,
+                           .operand = 0, .memory = 9, .op = M::None, .prevOp = M::Minus,
+                           .newNumber = true, .pending = false, .entering = false, .point = true,
+                           .separator = ","},
+                 .goesOn = true, .message = true, .reads = 0},
+        StepCase{.name = "StartFromMessage",
+                 .before = {.display = "Cannot Devide By Zero", .indicator = "", .result = 0,
+                            .operand = 0, .memory = 0, .op = M::None, .prevOp = M::None,
+                            .newNumber = true, .pending = false, .entering = false,
+                            .point = false, .separator = "."},
+                 .step = startPercentFromMessage,
+                 .after = {.display = "0", .indicator = "", .result = 0, .operand = 0,
+                           .memory = 0, .op = M::Percent, .prevOp = M::None, .newNumber = false,
+                           .pending = true, .entering = false, .point = false, .separator = "."},
+                 .goesOn = true, .message = false, .reads = 0},
+        StepCase{.name = "ShowOperand", .before = kBusy, .step = showPercentOfDivision,
+                 .after = {.display = "3", .indicator = "M", .result = 7, .operand = 3,
+                           .memory = 9, .op = M::Percent, .prevOp = M::Divide, .newNumber = true,
+                           .pending = true, .entering = false, .point = true, .separator = ","},
+                 .goesOn = true, .message = false, .reads = 3}),
+    stepCaseName);
+// clang-format on
 
 } // namespace
 } // namespace orvik::test
