@@ -3,6 +3,7 @@
 // header are computed without wrapping.
 #include "BmpPixelData.h"
 
+#include "ByteWriter.h"
 #include "CraftedBmp.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ using namespace orvik::checks;
 using namespace orvik::test;
 
 namespace {
-
-Bytes cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
 
 // The headers of a stored BMP that claims a size, and a few bytes of pixels.
 Bytes claiming(std::uint32_t width, std::uint32_t height, std::uint16_t bits) {

@@ -2,6 +2,7 @@
 // or not of the format asked about.
 #include "FileStructure.h"
 
+#include "ByteWriter.h"
 #include "CraftedBmp.h"
 #include "CraftedGif.h"
 #include "CraftedJpeg.h"
@@ -18,11 +19,6 @@ using namespace orvik::test;
 namespace {
 
 using Kind = StructureVerdict::Kind;
-
-Bytes cut(Bytes bytes, std::size_t keep) {
-    bytes.resize(keep);
-    return bytes;
-}
 
 struct Row {
     std::string name;

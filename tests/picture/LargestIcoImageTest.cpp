@@ -13,11 +13,6 @@ using namespace orvik::test;
 
 namespace {
 
-Bytes cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
-
 TEST(LargestIcoImage, ChoosesTheLargestAndReadsItsOwnSize) {
     // The 256 × 256 entry holds a PNG of 6000 × 5000 pixels: its own header decides.
     const Bytes file = craftIco({{16, icoBitmapHeader(16, 16)},

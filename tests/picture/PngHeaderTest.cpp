@@ -13,11 +13,6 @@ using namespace orvik::test;
 
 namespace {
 
-Bytes cut(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
-
 TEST(PngHeader, ReadsTheHeaderChunk) {
     const std::optional<PngHeader> png = readPngHeader(pngHeader(8, 5'000'000, 16, 4, true));
     ASSERT_TRUE(png);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,12 @@ template <typename Out> void appendBe(Out& out, std::uint64_t value, int count) 
     for (int i = count - 1; i >= 0; --i) {
         out.push_back(static_cast<typename Out::value_type>(value >> (8 * i)));
     }
+}
+
+// The first `size` bytes of a file, as a file cut short there holds them.
+inline Bytes cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
 }
 
 } // namespace orvik::test
