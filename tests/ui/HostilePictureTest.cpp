@@ -57,6 +57,8 @@ const char* const kImageName = "<img src=red.png>.jpg";
 
 } // namespace
 
+Q_DECLARE_METATYPE(orvik::test::TiledTiffRecipe)
+
 class HostilePictureTest : public QObject {
     Q_OBJECT
 
@@ -70,6 +72,8 @@ private slots:
     void nameIsShownAsItIs_data();
     void nameIsShownAsItIs();
     void longNameKeepsItsEndInSight();
+    void uncompressedTilesShowAsCompressed_data();
+    void uncompressedTilesShowAsCompressed();
     void slowScalingIsToldByTheClock_data();
     void slowScalingIsToldByTheClock();
 
@@ -385,6 +389,48 @@ void HostilePictureTest::longNameKeepsItsEndInSight() {
                                 .arg(warning.labelWidth)));
     }
     layout.endLayout();
+}
+
+void HostilePictureTest::uncompressedTilesShowAsCompressed_data() {
+    QTest::addColumn<TiledTiffRecipe>("recipe");
+    // At the panel's own size, so that no scaling blurs a pixel that is wrong.
+    const Form1 window;
+    const QSize panel =
+        window.findChild<PicturePanel*>(QStringLiteral("Image1"))->devicePixelSize();
+    const TiledTiffRecipe sized{.width = panel.width(), .height = panel.height()};
+    const TiledTiffRecipe onItsSide{.width = panel.height(), .height = panel.width()};
+    for (quint16 orientation = 1; orientation <= 8; ++orientation) {
+        TiledTiffRecipe recipe = orientation > 4 ? onItsSide : sized;
+        recipe.orientation = orientation;
+        QTest::addRow("RGB, orientation %d", orientation) << recipe;
+    }
+    TiledTiffRecipe planes = sized;
+    planes.samples = 4;
+    planes.alpha = true;
+    planes.planes = true;
+    QTest::newRow("RGBA in planes") << planes;
+    TiledTiffRecipe palette = sized;
+    palette.bitsPerSample = 4;
+    palette.samples = 1;
+    palette.photometric = PHOTOMETRIC_PALETTE;
+    QTest::newRow("4-bit palette") << palette;
+}
+
+// The decoder's own reading of uncompressed tiles shows what Qt's reader shows of the same page
+// compressed: the same colours, the same way up.
+void HostilePictureTest::uncompressedTilesShowAsCompressed() {
+    QFETCH(TiledTiffRecipe, recipe);
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    QImage shown[2];
+    for (const quint16 compression : {quint16(COMPRESSION_NONE), quint16(COMPRESSION_LZW)}) {
+        recipe.compression = compression;
+        const QString name = QStringLiteral("tiles-%1.tif").arg(compression);
+        writeBytes(file(name), tiledTiff(recipe));
+        const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+        QVERIFY2(!warning.shown, qPrintable(warning.reason));
+        shown[compression == COMPRESSION_NONE ? 0 : 1] = panel->picture().toImage();
+    }
+    QCOMPARE(shown[0], shown[1]);
 }
 
 void HostilePictureTest::slowScalingIsToldByTheClock_data() {

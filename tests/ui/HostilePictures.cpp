@@ -385,8 +385,9 @@ QByteArray tiledTiff(const TiledTiffRecipe& recipe) {
                         for (int s = 0; s < stored; ++s) {
                             const int sample = recipe.planes ? plane : s;
                             const bool isAlpha = recipe.alpha && sample == recipe.samples - 1;
-                            const int value = isAlpha ? (left + x < recipe.width / 2 ? 0 : full)
-                                                      : ((left + x) * 7 + (top + y) * 3) % colours;
+                            const int value =
+                                isAlpha ? (left + x < recipe.width / 2 ? 0 : full)
+                                        : ((left + x) * 7 + (top + y) * 3 + sample * 85) % colours;
                             const int bit = y * ((rowBits + 7) / 8 * 8) +
                                             (x * stored + s) * recipe.bitsPerSample;
                             if (recipe.bitsPerSample == 16) {
