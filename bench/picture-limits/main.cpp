@@ -431,6 +431,8 @@ const std::vector<TiffRow>& tiffRows() {
         {"JPEG", {tiff::kJpeg, kPlain}},
         {"WebP", {tiff::kWebP, kPlain}},
         {"LERC", {tiff::kLerc, kPlain}},
+        {"none, tiles 16", {tiff::kNone, kPlain, 16, 16}},
+        {"none, planar, tiles 16", {tiff::kNone, kPlain, 16, 16, true}},
         {"LZW, predictor, tiles 16", {tiff::kLzw, kPredictor, 16, 16}},
         {"Deflate, predictor, planar, tiles 16", {tiff::kAdobeDeflate, kPredictor, 16, 16, true}},
         {"Deflate, predictor, planar", {tiff::kAdobeDeflate, kPredictor, 16, 0, true}},

@@ -4,8 +4,8 @@
 #include "ContentKind.h"
 #include "DecodeWarnings.h"
 #include "FileStructure.h"
-#include "GreyAlphaTiff.h"
 #include "PictureBudget.h"
+#include "RgbaTiff.h"
 #include "TallPng.h"
 #include "WatchedBytes.h"
 
@@ -77,14 +77,14 @@ int peakBytesPerPixel(PictureFormat format, QImage::Format decoded) {
 
 // What the decoder's own readings of the kinds Qt's readers leave out need to know of the file.
 struct OwnReadings {
-    bool greyWithAlpha = false;     // a TIFF's
-    std::optional<TallPng> tallPng; // a PNG's that Qt's reader does not read
+    RgbaTiff rgbaTiff = RgbaTiff::None; // a TIFF's
+    std::optional<TallPng> tallPng;     // a PNG's that Qt's reader does not read
 };
 
 OwnReadings ownReadings(PictureFormat format, std::span<const std::uint8_t> bytes) {
     OwnReadings own;
     if (format == PictureFormat::Tiff) {
-        own.greyWithAlpha = isGreyWithAlpha(bytes);
+        own.rgbaTiff = rgbaTiffKind(bytes);
     } else if (format == PictureFormat::Png) {
         own.tallPng = readTallPngHeader(bytes);
     }
@@ -114,14 +114,21 @@ PictureHeader headerOf(PictureFormat format, const FileStructure& structure, con
             pixels = QImage::Format_RGBA64;
         }
     }
-    // The GIF and WebP readers do not say before they read; both return 32-bit pixels, as
-    // readGreyWithAlpha() does.
-    if (pixels == QImage::Format_Invalid || own.greyWithAlpha) {
+    // The GIF and WebP readers do not say before they read; both return 32-bit pixels.
+    if (pixels == QImage::Format_Invalid) {
         pixels = QImage::Format_ARGB32;
+    }
+    if (own.rgbaTiff != RgbaTiff::None) {
+        pixels = QImage::Format_ARGB32_Premultiplied;
     }
     // An icon's PNG is read by PNG's reader, with its copies.
     const bool iconPng = structure.icon && structure.icon->png;
     header.peakBytesPerPixel = peakBytesPerPixel(iconPng ? PictureFormat::Png : format, pixels);
+    // readRgbaTiff() turns a page on its side in a copy.
+    if (own.rgbaTiff != RgbaTiff::None &&
+        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+        header.peakBytesPerPixel += bytesPerPixel(pixels);
+    }
     header.deepColour = isDeepColour(pixels);
     header.jpeg = structure.jpeg;
     header.tiff = structure.tiff;
@@ -209,12 +216,9 @@ DecodedPicture decodeToSize(std::span<const std::uint8_t> bytes, QSize size,
     report.height = static_cast<std::int32_t>(header.height);
 
     QImageReader::setAllocationLimit(static_cast<int>(budget::kDecodeBytes / (1024 * 1024)));
-    // Grey and alpha is read with its alpha where the TIFF library turns it upright.
-    const bool withAlpha = own.greyWithAlpha && !reader.transformation().testFlag(
-                                                    QImageIOHandler::TransformationRotate90);
     QImage picture;
-    if (withAlpha || own.tallPng) {
-        picture = (withAlpha ? readGreyWithAlpha(bytes) : readTallPng(bytes))
+    if (own.rgbaTiff != RgbaTiff::None || own.tallPng) {
+        picture = (own.tallPng ? readTallPng(bytes) : readRgbaTiff(bytes))
                       .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
         picture = readScaled(reader, size);

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 using namespace orvik;
@@ -56,6 +57,8 @@ const char* const kImageName = "<img src=red.png>.jpg";
 
 } // namespace
 
+Q_DECLARE_METATYPE(orvik::test::TiledTiffRecipe)
+
 class HostilePictureTest : public QObject {
     Q_OBJECT
 
@@ -69,6 +72,8 @@ private slots:
     void nameIsShownAsItIs_data();
     void nameIsShownAsItIs();
     void longNameKeepsItsEndInSight();
+    void uncompressedTilesShowAsCompressed_data();
+    void uncompressedTilesShowAsCompressed();
     void slowScalingIsToldByTheClock_data();
     void slowScalingIsToldByTheClock();
 
@@ -157,6 +162,17 @@ void HostilePictureTest::initTestCase() {
                                          .photometric = 2,
                                          .deflate = true,
                                          .rowsPerStrip = 62'500})},
+        {"rgb-tiles.tif", tiledTiff({})},
+        {"rgb-tiles-cut.tif", tiledTiff({}).chopped(500)},
+        {"rgb-tiles-past-the-edge.tif", tiledTiff({.width = 70, .height = 50})},
+        {"rgb-tiles-turned.tif", tiledTiff({.orientation = 6})},
+        {"rgba-tiles-in-planes.tif", tiledTiff({.samples = 4, .alpha = true, .planes = true})},
+        {"rgb16-tiles-in-planes.tif", tiledTiff({.bitsPerSample = 16, .planes = true})},
+        {"grey4-tiles.tif", tiledTiff({.bitsPerSample = 4, .samples = 1, .photometric = 1})},
+        {"grey16-tiles.tif", tiledTiff({.bitsPerSample = 16, .samples = 1, .photometric = 1})},
+        {"palette4-tiles.tif", tiledTiff({.bitsPerSample = 4, .samples = 1, .photometric = 3})},
+        {"grey-alpha-tiles.tif", tiledTiff({.samples = 2, .photometric = 1, .alpha = true})},
+        {"rgb-lzw-tiles.tif", tiledTiff({.compression = COMPRESSION_LZW})},
         {"animated.webp", animatedWebP(16, 16)},
         {"animated-8192.webp", animatedWebP(8192, 8192)},
         {kRichName, QByteArray(2048, '\x5a')},
@@ -242,6 +258,20 @@ void HostilePictureTest::hostileFile_data() {
         {"TIFF, 32-bit RGB", "rgb-32.tif", "kind of TIFF", deadline},
         {"TIFF, 32-bit floating-point RGBA", "float-rgba-32.tif", "", deadline, true},
         {"TIFF, 16-bit RGB of 2 x 14 500 000", "2x14500000-rgb16.tif", "", deadline},
+        {"TIFF, uncompressed RGB in 16 x 16 tiles", "rgb-tiles.tif", "", deadline},
+        {"the same TIFF without its last 500 bytes", "rgb-tiles-cut.tif", "damaged or incomplete",
+         deadline},
+        {"TIFF, uncompressed tiles past the picture's edges", "rgb-tiles-past-the-edge.tif", "",
+         deadline},
+        {"TIFF, uncompressed tiles stored turned a quarter", "rgb-tiles-turned.tif", "", deadline},
+        {"TIFF, uncompressed RGBA tiles in planes", "rgba-tiles-in-planes.tif", "", deadline, true},
+        {"TIFF, uncompressed 16-bit RGB tiles in planes", "rgb16-tiles-in-planes.tif", "",
+         deadline},
+        {"TIFF, uncompressed 4-bit grey tiles", "grey4-tiles.tif", "", deadline},
+        {"TIFF, uncompressed 16-bit grey tiles", "grey16-tiles.tif", "", deadline},
+        {"TIFF, uncompressed 4-bit palette tiles", "palette4-tiles.tif", "", deadline},
+        {"TIFF, uncompressed grey and alpha tiles", "grey-alpha-tiles.tif", "", deadline, true},
+        {"TIFF, LZW RGB in 16 x 16 tiles", "rgb-lzw-tiles.tif", "", deadline},
         {"animated WebP", "animated.webp", "", deadline},
         {"animated WebP, canvas of 8192 x 8192", "animated-8192.webp", "up to 22 million pixels",
          deadline},
@@ -359,6 +389,48 @@ void HostilePictureTest::longNameKeepsItsEndInSight() {
                                 .arg(warning.labelWidth)));
     }
     layout.endLayout();
+}
+
+void HostilePictureTest::uncompressedTilesShowAsCompressed_data() {
+    QTest::addColumn<TiledTiffRecipe>("recipe");
+    // At the panel's own size, so that no scaling blurs a pixel that is wrong.
+    const Form1 window;
+    const QSize panel =
+        window.findChild<PicturePanel*>(QStringLiteral("Image1"))->devicePixelSize();
+    const TiledTiffRecipe sized{.width = panel.width(), .height = panel.height()};
+    const TiledTiffRecipe onItsSide{.width = panel.height(), .height = panel.width()};
+    for (quint16 orientation = 1; orientation <= 8; ++orientation) {
+        TiledTiffRecipe recipe = orientation > 4 ? onItsSide : sized;
+        recipe.orientation = orientation;
+        QTest::addRow("RGB, orientation %d", orientation) << recipe;
+    }
+    TiledTiffRecipe planes = sized;
+    planes.samples = 4;
+    planes.alpha = true;
+    planes.planes = true;
+    QTest::newRow("RGBA in planes") << planes;
+    TiledTiffRecipe palette = sized;
+    palette.bitsPerSample = 4;
+    palette.samples = 1;
+    palette.photometric = PHOTOMETRIC_PALETTE;
+    QTest::newRow("4-bit palette") << palette;
+}
+
+// The decoder's own reading of uncompressed tiles shows what Qt's reader shows of the same page
+// compressed: the same colours, the same way up.
+void HostilePictureTest::uncompressedTilesShowAsCompressed() {
+    QFETCH(TiledTiffRecipe, recipe);
+    auto* panel = window_->findChild<PicturePanel*>(QStringLiteral("Image1"));
+    QImage shown[2];
+    for (const quint16 compression : {quint16(COMPRESSION_NONE), quint16(COMPRESSION_LZW)}) {
+        recipe.compression = compression;
+        const QString name = QStringLiteral("tiles-%1.tif").arg(compression);
+        writeBytes(file(name), tiledTiff(recipe));
+        const Warning warning = loadByKeys(*window_, [this, name](QWidget*) { return file(name); });
+        QVERIFY2(!warning.shown, qPrintable(warning.reason));
+        shown[compression == COMPRESSION_NONE ? 0 : 1] = panel->picture().toImage();
+    }
+    QCOMPARE(shown[0], shown[1]);
 }
 
 void HostilePictureTest::slowScalingIsToldByTheClock_data() {

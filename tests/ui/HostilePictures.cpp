@@ -6,9 +6,13 @@
 #include "PictureLoads.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QtEndian>
+
+#include <tiffio.h>
 
 #include <cstring>
 #include <iterator>
@@ -328,6 +332,82 @@ QByteArray tiffOf(const TiffRecipe& recipe) {
     }
     directory += littleEndian(0, 4);
     return QByteArray("II*\0", 4) + littleEndian(8, 4) + directory + values + data;
+}
+
+QByteArray tiledTiff(const TiledTiffRecipe& recipe) {
+    QTemporaryFile file;
+    if (!file.open()) {
+        return {};
+    }
+    TIFF* tiff = TIFFOpen(QFile::encodeName(file.fileName()).constData(), "w");
+    if (tiff == nullptr) {
+        return {};
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(recipe.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(recipe.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(recipe.bitsPerSample));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(recipe.samples));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, std::uint16_t(recipe.photometric));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+                 std::uint16_t(recipe.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, recipe.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, recipe.orientation);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(recipe.tileSide));
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(recipe.tileSide));
+    if (recipe.alpha) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, std::uint16_t(1), extra);
+    }
+    const int colours = 1 << recipe.bitsPerSample;
+    std::vector<std::uint16_t> red(static_cast<std::size_t>(colours));
+    std::vector<std::uint16_t> green(red.size());
+    std::vector<std::uint16_t> blue(red.size(), 0x8000);
+    if (recipe.photometric == PHOTOMETRIC_PALETTE) {
+        for (int i = 0; i < colours; ++i) {
+            red[std::size_t(i)] = std::uint16_t(i * 65535 / (colours - 1));
+            green[std::size_t(i)] = std::uint16_t(65535 - red[std::size_t(i)]);
+        }
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    const int planes = recipe.planes ? recipe.samples : 1;
+    const int stored = recipe.planes ? 1 : recipe.samples;
+    const int full = colours - 1;
+    const int side = recipe.tileSide;
+    bool written = true;
+    for (int plane = 0; plane < planes; ++plane) {
+        for (int top = 0; top < recipe.height; top += side) {
+            for (int left = 0; left < recipe.width; left += side) {
+                // Samples packed from the highest bit of each byte, rows starting on a byte.
+                const int rowBits = side * stored * recipe.bitsPerSample;
+                std::vector<std::uint8_t> tile(std::size_t(rowBits + 7) / 8 * std::size_t(side));
+                for (int y = 0; y < side; ++y) {
+                    for (int x = 0; x < side; ++x) {
+                        for (int s = 0; s < stored; ++s) {
+                            const int sample = recipe.planes ? plane : s;
+                            const bool isAlpha = recipe.alpha && sample == recipe.samples - 1;
+                            const int value =
+                                isAlpha ? (left + x < recipe.width / 2 ? 0 : full)
+                                        : ((left + x) * 7 + (top + y) * 3 + sample * 85) % colours;
+                            const int bit = y * ((rowBits + 7) / 8 * 8) +
+                                            (x * stored + s) * recipe.bitsPerSample;
+                            if (recipe.bitsPerSample == 16) {
+                                const auto wide = std::uint16_t(value);
+                                std::memcpy(tile.data() + bit / 8, &wide, 2);
+                            } else {
+                                const int shift = 8 - recipe.bitsPerSample - bit % 8;
+                                tile[std::size_t(bit / 8)] |= std::uint8_t(value << shift);
+                            }
+                        }
+                    }
+                }
+                written =
+                    written && TIFFWriteTile(tiff, tile.data(), std::uint32_t(left),
+                                             std::uint32_t(top), 0, std::uint16_t(plane)) >= 0;
+            }
+        }
+    }
+    TIFFClose(tiff);
+    return written ? file.readAll() : QByteArray();
 }
 
 QByteArray animatedWebP(int width, int height) {

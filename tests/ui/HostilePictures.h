@@ -45,6 +45,22 @@ struct TiffRecipe {
 };
 QByteArray tiffOf(const TiffRecipe& recipe);
 
+// A TIFF of one page in tiles, written by the TIFF library itself. Its samples count up across
+// each row; an alpha sample is 0 across the left half and full across the right.
+struct TiledTiffRecipe {
+    int width = 64;
+    int height = 48;
+    int tileSide = 16;
+    int bitsPerSample = 8;
+    int samples = 3;     // with the alpha sample, if any
+    int photometric = 2; // 1 black is zero, 2 RGB, 3 palette
+    bool alpha = false;  // the last sample is unassociated alpha
+    bool planes = false; // each sample in a plane of its own
+    quint16 compression = 1;
+    quint16 orientation = 1; // 6: stored turned a quarter anticlockwise
+};
+QByteArray tiledTiff(const TiledTiffRecipe& recipe);
+
 // A 32-bit BMP with bit fields in an info header of `headerBytes` (CraftedBmp.h).
 QByteArray bitFieldsBmp(int width, int height, quint32 headerBytes);
 

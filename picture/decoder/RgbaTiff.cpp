@@ -1,6 +1,9 @@
-#include "GreyAlphaTiff.h"
+#include "RgbaTiff.h"
+
+#include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -56,10 +59,11 @@ struct TiffClose {
 using TiffFile = std::unique_ptr<TIFF, TiffClose>;
 
 TiffFile openTiff(MemoryFile& file) {
-    // No warnings or errors printed: the decoder's output goes nowhere.
+    // No warnings or errors printed: the decoder's output goes nowhere. The file is mapped, so
+    // that an uncompressed tile is read where it lies, its byte count checked as it is.
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
-    return TiffFile(TIFFClientOpen("picture", "rm", &file, readBytes, writeNothing, seekTo,
+    return TiffFile(TIFFClientOpen("picture", "r", &file, readBytes, writeNothing, seekTo,
                                    closeNothing, sizeOf, mapBytes, unmapNothing));
 }
 
@@ -132,44 +136,74 @@ void putPlanes(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t, std::
     }
 }
 
-} // namespace
-
-bool isGreyWithAlpha(std::span<const std::uint8_t> bytes) {
-    MemoryFile file{bytes};
-    const TiffFile tiff = openTiff(file);
-    return tiff && greyWithAlpha(tiff.get());
+// A page stored on its side as the orientation tag says, turned upright: mirrored or flipped
+// first, then turned, as Qt's readers turn such pages.
+QImage upright(const QImage& stored, std::uint16_t orientation) {
+    const QImage mirrored = orientation == ORIENTATION_LEFTTOP    ? stored.mirrored(false, true)
+                            : orientation == ORIENTATION_RIGHTBOT ? stored.mirrored(true, false)
+                                                                  : stored;
+    return mirrored.transformed(QTransform().rotate(orientation == ORIENTATION_LEFTBOT ? 270 : 90));
 }
 
-QImage readGreyWithAlpha(std::span<const std::uint8_t> bytes) {
+} // namespace
+
+RgbaTiff rgbaTiffKind(std::span<const std::uint8_t> bytes) {
+    MemoryFile file{bytes};
+    const TiffFile tiff = openTiff(file);
+    if (!tiff) {
+        return RgbaTiff::None;
+    }
+    if (greyWithAlpha(tiff.get())) {
+        return RgbaTiff::GreyWithAlpha;
+    }
+    std::uint16_t compression = COMPRESSION_NONE;
+    char message[1024] = {};
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    return compression == COMPRESSION_NONE && TIFFIsTiled(tiff.get()) != 0 &&
+                   TIFFRGBAImageOK(tiff.get(), message) != 0
+               ? RgbaTiff::UncompressedTiles
+               : RgbaTiff::None;
+}
+
+QImage readRgbaTiff(std::span<const std::uint8_t> bytes) {
     MemoryFile file{bytes};
     const TiffFile tiff = openTiff(file);
     char message[1024] = {};
     TIFFRGBAImage image{};
-    if (!tiff || !greyWithAlpha(tiff.get()) || TIFFRGBAImageOK(tiff.get(), message) == 0 ||
+    if (!tiff || TIFFRGBAImageOK(tiff.get(), message) == 0 ||
         TIFFRGBAImageBegin(&image, tiff.get(), 1, message) == 0) {
         return {};
     }
-    const bool quarterTurn = image.orientation > ORIENTATION_BOTLEFT;
-    const bool associated = image.alpha == EXTRASAMPLE_ASSOCALPHA;
-    QImage picture;
-    if (!quarterTurn) {
-        picture = QImage(int(image.width), int(image.height),
-                         associated ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    }
+    const bool ownRoutines = greyWithAlpha(tiff.get());
+    // The library's own routines give premultiplied pixels with R in the lowest byte: in
+    // memory R, G, B and A on this little-endian machine.
+    static_assert(std::endian::native == std::endian::little);
+    QImage picture(int(image.width), int(image.height),
+                   !ownRoutines                            ? QImage::Format_RGBA8888_Premultiplied
+                   : image.alpha == EXTRASAMPLE_ASSOCALPHA ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_ARGB32);
+    // The library mirrors and flips a page but does not turn it: one turned a quarter is read
+    // as stored and turned here.
+    const std::uint16_t orientation = image.orientation;
+    const bool quarterTurn = orientation > ORIENTATION_BOTLEFT;
     bool read = false;
     if (!picture.isNull()) {
-        image.req_orientation = ORIENTATION_TOPLEFT;
+        image.req_orientation = quarterTurn ? orientation : ORIENTATION_TOPLEFT;
         // One routine or the other, as the samples are stored: the two share their place.
-        if (image.isContig != 0) {
+        if (ownRoutines && image.isContig != 0) {
             image.put.contig = putInterleaved;
-        } else {
+        } else if (ownRoutines) {
             image.put.separate = putPlanes;
         }
         read = TIFFRGBAImageGet(&image, reinterpret_cast<std::uint32_t*>(picture.bits()),
                                 image.width, image.height) != 0;
     }
     TIFFRGBAImageEnd(&image);
-    return read ? picture : QImage();
+    if (!read) {
+        return {};
+    }
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return quarterTurn ? upright(picture, orientation) : picture;
 }
 
 } // namespace orvik
