@@ -12,8 +12,11 @@ binary=${1:-build/bin/orvik}
 folder=${2:-docs}
 [ -x "$binary" ] || fail "no program at $binary; run make build first"
 need_tools openbox import
-# The user's desktop must not choose the theme.
+# The user's desktop must not choose the theme, nor the machine's fonts the faces: the build's
+# test fonts are the packaged ones alone.
 unset QT_QPA_PLATFORMTHEME KDE_SESSION_VERSION XDG_CURRENT_DESKTOP XDG_CONFIG_HOME
+test_fonts=$(cd "$(dirname "$binary")/.." && pwd)/tests/fonts/fonts.conf
+[ -f "$test_fonts" ] && export FONTCONFIG_FILE=$test_fonts
 
 # wait_until SECONDS COMMAND...: retries the command every tenth of a second.
 wait_until() {
