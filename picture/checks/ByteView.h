@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -51,7 +52,7 @@ public:
 
     bool startsWith(std::uint64_t at, std::span<const std::uint8_t> signature) const {
         const std::optional<std::span<const std::uint8_t>> here = bytes(at, signature.size());
-        return here && std::memcmp(here->data(), signature.data(), signature.size()) == 0;
+        return here && std::ranges::equal(*here, signature);
     }
     // A signature written as text, such as "GIF89a", zeros included.
     bool startsWith(std::uint64_t at, std::string_view signature) const {
