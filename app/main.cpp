@@ -1,10 +1,10 @@
 #include "ApplicationSetup.h"
 #include "ExitDeadline.h"
-#include "FontDatabaseWarmUp.h"
 #include "FontconfigWarmUp.h"
 #include "Form1.h"
 #include "OneHeap.h"
 #include "PlatformFallback.h"
+#include "WindowFontsAhead.h"
 #include "WindowSystemCheck.h"
 
 #include <QAccessible>
@@ -33,8 +33,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     fonts.wait();
-    // Filled beside the rest of start-up: only the window's first font waits for it.
-    const orvik::FontDatabaseWarmUp fontDatabase;
+    // Qt's font database, filled beside the rest of start-up: only the window's first font waits
+    // for it.
+    const orvik::WindowFontsAhead windowFonts;
     // The accessibility bridge starts with its first question, which the window's first control
     // would ask: it waits for the session bus, and asked here, it waits while the font database
     // is filled.

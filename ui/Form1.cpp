@@ -77,12 +77,6 @@ Form1::Form1(QWidget* parent)
 }
 
 void Form1::buildControls(QWidget* client) {
-    // The first control waits for the font database; fontconfig names the faces meanwhile.
-    for (const ControlInfo& control : controlTable()) {
-        if (!control.fontFace.empty()) {
-            installedFamily(control.fontFace);
-        }
-    }
     auto* graphical = new GraphicalButtonStyle(this);
     for (const ControlInfo& control : controlTable()) {
         QWidget* widget = nullptr;

@@ -4,8 +4,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace orvik {
@@ -71,17 +73,25 @@ QString firstStandIn(const std::string& family) {
 } // namespace
 
 QString installedFamily(std::string_view face) {
-    static std::map<std::string, QString, std::less<>> known;
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_future<QString>, std::less<>> known;
+    std::unique_lock lock(mutex);
     if (const auto found = known.find(face); found != known.end()) {
-        return found->second;
+        const std::shared_future<QString> answer = found->second;
+        lock.unlock();
+        return answer.get();
     }
+    std::promise<QString> promise;
     const std::string family(face);
+    known.emplace(family, promise.get_future().share());
+    lock.unlock();
     QString standIn = installed(family) ? QString() : firstStandIn(family);
     // Without fontconfig's answer, Qt's database searches as it always would.
     if (standIn.isEmpty()) {
         standIn = qtText(face);
     }
-    return known.emplace(family, standIn).first->second;
+    promise.set_value(standIn);
+    return standIn;
 }
 
 } // namespace orvik

@@ -11,7 +11,8 @@ namespace orvik {
 // would pick it (Liberation Sans for Arial on most free desktops). Asked for by name, the stand-in
 // spares Qt's database its own search, which sorts every installed face by how well it stands in.
 // Answered from fontconfig alone, outside Qt's font lock: asking while another thread fills Qt's
-// font database costs the main thread nothing. Each face is looked up once.
+// font database costs the main thread nothing. Each face is looked up once, by the first thread
+// that asks; the others wait for its answer.
 QString installedFamily(std::string_view face);
 
 } // namespace orvik
