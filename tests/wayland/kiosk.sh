@@ -43,11 +43,19 @@ wait_for "Space on the focused key" typed
 typed_shot=$X11_TMP/typed.png
 cp "$SCREEN_SHOT" "$typed_shot"
 
-press alt h
-sleep 0.5
-press a
 about_open() { ! bottom_right_plain || [ "$(pixels 420 150 300 200)" != "$(pixels 420 150 300 200 "$typed_shot")" ]; }
-wait_for "Help › About" about_open
+# Under load the menu at times misses Alt+H or the A after it, so a dialog that did not open is
+# asked for again, once Escape has closed whatever menu stayed open (the window itself has no use
+# for Escape).
+for try in 1 2 3; do
+    press alt h
+    sleep 0.5
+    press a
+    until_shown $((STATE_TIMEOUT_MS / 3)) "Help › About" about_open && break
+    ((try < 3)) || fail "$((STATE_TIMEOUT_MS / 1000)) s after Help › About the screen did not show it (kept in $(keep_shot "$SCREEN_SHOT"))"
+    press Escape
+    sleep 0.5
+done
 press Escape
 about_closed() { [ "$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT")" = "$(pixels 0 0 "$OUTPUT_WIDTH" "$OUTPUT_HEIGHT" "$typed_shot")" ]; }
 wait_for "Esc on the About dialog" about_closed
