@@ -1,16 +1,10 @@
 #pragma once
 
-#include <fontconfig/fontconfig.h>
+#include "FontconfigHandles.h"
 
-#include <memory>
 #include <vector>
 
 namespace orvik {
-
-struct FcPatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
 // Fontconfig's best face for a pattern (FcFontMatch) scores every installed face, some
 // milliseconds with a desktop's thousands, and Qt asks for one each time it makes a font engine,

@@ -1,12 +1,10 @@
 #include "InstalledFamily.h"
 
+#include "FontconfigHandles.h"
 #include "QtConversions.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <future>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,41 +12,26 @@ namespace orvik {
 
 namespace {
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct FontSetDeleter {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
-};
-
 const FcChar8* fcText(const std::string& text) {
     return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
 bool installed(const std::string& family) {
-    const Pattern pattern(FcPatternCreate());
-    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, nullptr));
+    const FcPatternPtr pattern(FcPatternCreate());
+    const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, nullptr));
     if (!pattern || !objects) {
         return false;
     }
     FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
-    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()));
+    const FcFontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     return fonts && fonts->nfont > 0;
 }
 
 // The pattern Qt's font database sorts the installed faces by when a family is missing: the
 // family, upright, in the user's language, with the configuration's substitutions.
 QString firstStandIn(const std::string& family) {
-    const Pattern pattern(FcPatternCreate());
-    const Pattern defaults(FcPatternCreate());
+    const FcPatternPtr pattern(FcPatternCreate());
+    const FcPatternPtr defaults(FcPatternCreate());
     if (!pattern || !defaults) {
         return {};
     }
@@ -62,7 +45,7 @@ QString firstStandIn(const std::string& family) {
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    const FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
     FcChar8* matched = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch) {
         return {};

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,8 +74,7 @@ struct FaceFile {
 // normal width: those Qt's database draws such text from.
 std::vector<FaceFile> faceFiles(const QByteArray& family, int weight) {
     const FcPatternPtr pattern(FcPatternCreate());
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
-        FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr), &FcObjectSetDestroy);
+    const FcObjectSetPtr objects(FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr));
     if (!pattern || !objects) {
         return {};
     }
@@ -85,8 +83,7 @@ std::vector<FaceFile> faceFiles(const QByteArray& family, int weight) {
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
-    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()), &FcFontSetDestroy);
+    const FcFontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     std::vector<FaceFile> files;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
