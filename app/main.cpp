@@ -33,8 +33,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     fonts.wait();
-    // Qt's font database, filled beside the rest of start-up: only the window's first font waits
-    // for it.
+    // Qt's font database and the rendering settings of the window's fonts, made ready beside the
+    // rest of start-up: only the window's first font waits for the database.
     const orvik::WindowFontsAhead windowFonts;
     // The accessibility bridge starts with its first question, which the window's first control
     // would ask: it waits for the session bus, and asked here, it waits while the font database
